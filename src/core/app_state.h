@@ -1,0 +1,123 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/bracket_slots.h"
+#include "core/colour.h"
+
+namespace pelmora {
+
+// A combo box with an editable text and a drop-down list (the pool and player boxes).
+struct ComboState {
+    std::string text;
+    std::vector<std::string> items;
+};
+
+// The six point texts, in the order points32, points16, points8, points4, points2, points1.
+using PointTexts = std::array<std::string, 6>;
+inline const PointTexts kDefaultPoints{"2", "5", "10", "15", "20", "30"};
+
+// The Options dialog's fields: the live points per round, the advance flag and the
+// season name.
+struct OptionsState {
+    PointTexts points = kDefaultPoints;
+    bool advance = true;  // chkAdvance
+    std::string seasonDir = "Season1";
+};
+
+// The four windows of the new-pool wizard.
+struct WizardState {
+    std::string poolName;
+    PointTexts points = kDefaultPoints;
+    bool downloadChosen = true;  // optDownLoad; false means optmanual
+    bool connectionFound = false;
+    // Step 2's progress label, bar and "Next >>" button.
+    std::string progressText = "Download Progress:";
+    bool progressVisible = false;
+    int progressValue = 0;
+    bool progressBarVisible = false;
+    bool nextEnabled = true;
+    std::string nextCaption = "Next >>";
+    // Step 3.
+    std::string newPlayer;
+    std::string fileListDirectory;
+    bool step3NextEnabled = true;
+    bool step3Created = false;
+    bool step4Created = false;
+    // What the wizard changed, so that Cancel can put it back.
+    std::string savedCurPath;
+    std::string savedSeasonDir;
+    bool seasonFileSaved = false;
+    bool seasonFileExisted = false;
+    std::string savedSeasonFile;
+};
+
+// The season score window.
+struct ScoreAllState {
+    std::vector<std::string> list;  // List1, kept sorted without regard to case
+    bool webVisible = false;
+    std::string pagePath;  // the page the web view shows
+    std::string dirPath;   // Dir1
+};
+
+// The print dialog.
+struct PrintState {
+    std::vector<std::string> list;  // List1
+    std::vector<bool> selected;
+    int currentEntry = -1;
+    bool includeScore = false;
+    std::string status;
+    std::vector<std::string> files;  // File1 at the last activation
+    std::string outputNote;          // where the last document went
+};
+
+// The one state object of the program: everything the windows show and edit.
+// Windows display it and turn their events into calls of the flows; the flows
+// act on it.
+struct AppState {
+    // Main window (Bracket).
+    BracketSlots slots;
+    std::array<Rgb, kSlotCount> slotColours = filledColours(kActiveBorder);
+    bool firstRoundEditable = false;      // only the wizard's manual path makes 0-63 typeable
+    std::string bracketName = "Initial";  // lblName
+    std::string seasonLabel = "Season1";  // lblSeason
+    std::string scoreText = "Score: ";    // lblscore
+    bool unsavedChanges = false;
+    bool checkOnSave = true;
+    int dragFromSlot = 0;
+    int dragOverSlot = 0;
+    bool dragActive = false;
+    std::string basePath;
+    std::string curPath;
+    std::string dir1Path;   // the main window's hidden directory list
+    std::string file1Path;  // the main window's hidden file list
+    ComboState quickPool{"Click to Change Pool", {}};
+    ComboState quickPlayer{"Click to change Player", {}};
+    bool connectionFound = false;  // the main window's probe result
+
+    OptionsState options;
+    WizardState wizard;
+    ScoreAllState scoreAll;
+    PrintState print;
+
+    // Sets lblName; each change of it sets the advance flag: off for exactly
+    // "initial", on for anything else.
+    void setBracketName(const std::string& name) {
+        if (name == bracketName) {
+            return;
+        }
+        bracketName = name;
+        options.advance = name != "initial";
+    }
+
+private:
+    static std::array<Rgb, kSlotCount> filledColours(Rgb c) {
+        std::array<Rgb, kSlotCount> a;
+        a.fill(c);
+        return a;
+    }
+};
+
+}  // namespace pelmora

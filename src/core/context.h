@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+#include "core/app_state.h"
+#include "core/prompter.h"
+#include "core/window_manager.h"
+
+namespace pelmora {
+
+class SettingsStore;
+class DisplayPort;
+class NetworkPort;
+class PrinterPort;
+
+// What every flow works with: the state, the Prompter, the windows and the ports
+// to the operating system. Ports a flow does not use may be left null.
+struct Context {
+    Context(AppState& s, Prompter& p, WindowManager& w) : state(s), prompter(p), windows(w) {}
+
+    AppState& state;
+    Prompter& prompter;
+    WindowManager& windows;
+    SettingsStore* store = nullptr;
+    DisplayPort* display = nullptr;
+    NetworkPort* network = nullptr;
+    PrinterPort* printer = nullptr;
+    // A random fraction in [0, 1), for the default player name.
+    std::function<double()> random;
+};
+
+}  // namespace pelmora

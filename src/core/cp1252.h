@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pelmora {
+
+// Text files of the program are Windows-1252 bytes; inside the program text is UTF-8.
+
+// Windows-1252 bytes to UTF-8. Every byte maps to one character.
+[[nodiscard]] std::string cp1252ToUtf8(std::string_view bytes);
+
+// UTF-8 to Windows-1252 bytes. A character that Windows-1252 lacks, or a byte that
+// is not valid UTF-8, becomes "?".
+[[nodiscard]] std::string utf8ToCp1252(std::string_view text);
+
+}  // namespace pelmora

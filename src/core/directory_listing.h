@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace pelmora {
+
+// A fresh listing of one directory: the names of its files, or of its subdirectories,
+// hidden entries (names beginning with ".") left out, sorted by name without regard
+// to letter case.
+std::error_code listFiles(const std::string& directory, std::vector<std::string>& names);
+std::error_code listSubdirectories(const std::string& directory, std::vector<std::string>& names);
+
+}  // namespace pelmora

@@ -1,0 +1,44 @@
+#include "core/pick_handlers.h"
+
+#include "core/picking.h"
+#include "scoring/score_click.h"
+
+namespace pelmora {
+
+void team_Click(Context& ctx, int index) {
+    AppState& state = ctx.state;
+    if (!state.options.advance) {
+        return;
+    }
+    if (advanceTeam(state.slots, index)) {
+        state.unsavedChanges = true;
+    }
+    Score_Click(ctx);
+}
+
+void team_MouseDown(Context& ctx, int index) {
+    ctx.state.dragFromSlot = index;
+    ctx.state.dragActive = true;
+}
+
+void team_MouseMove(Context& ctx, int index) {
+    AppState& state = ctx.state;
+    state.dragOverSlot = index;
+    if (!state.dragActive || index == state.dragFromSlot) {
+        return;
+    }
+    state.dragActive = false;
+    for (int slot : dragClicks(state.dragFromSlot, index)) {
+        team_Click(ctx, slot);
+    }
+}
+
+void Form_MouseMove(Context& ctx) {
+    ctx.state.dragActive = false;
+}
+
+void Form_MouseUp(Context& ctx) {
+    ctx.state.dragActive = false;
+}
+
+}  // namespace pelmora

@@ -1,0 +1,55 @@
+#include "core/pool_paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "core/text.h"
+
+namespace pelmora {
+
+std::string homeDirectory() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return home;
+    }
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+        return pw->pw_dir;
+    }
+    return ".";
+}
+
+std::string initialBasePath() {
+    return homeDirectory() + kSepStr + "bracketdata" + kSepStr;
+}
+
+std::string offeredBasePath() {
+    return homeDirectory() + kSepStr + "BracketData" + kSepStr;
+}
+
+void setCurPath(AppState& state, const std::string& currentPath) {
+    state.curPath = currentPath;
+}
+
+std::string getcurPath(const AppState& state) {
+    return state.curPath;
+}
+
+std::string poolFile(const AppState& state, const std::string& file) {
+    return state.curPath + kSepStr + file;
+}
+
+bool isSafeName(const std::string& name) {
+    if (name == "." || name == "..") {
+        return false;
+    }
+    for (char c : name) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == kSep || u < 0x20 || u == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace pelmora

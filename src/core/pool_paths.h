@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "core/app_state.h"
+
+namespace pelmora {
+
+// The user's home directory.
+[[nodiscard]] std::string homeDirectory();
+
+// `basePath` before anything is read: home followed by "/bracketdata/".
+[[nodiscard]] std::string initialBasePath();
+
+// The base directory offered at the first run: home followed by "/BracketData/".
+[[nodiscard]] std::string offeredBasePath();
+
+// The current pool path: set as given, nothing checked, created or normalised.
+void setCurPath(AppState& state, const std::string& currentPath);
+[[nodiscard]] std::string getcurPath(const AppState& state);
+
+// A file of the current pool directory: the current pool path, the separator and `file`.
+[[nodiscard]] std::string poolFile(const AppState& state, const std::string& file);
+
+// True when `name` can name a pool or a player: not "." or "..", no separator and no
+// control character. An empty name is left to the callers.
+[[nodiscard]] bool isSafeName(const std::string& name);
+
+}  // namespace pelmora

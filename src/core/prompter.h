@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelmora {
+
+// The program's title: the caption of every message box that has none of its own.
+inline constexpr const char* kProgramTitle = "Pelmora";
+
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// Where an input box appears.
+enum class InputPlacement { Default, TopLeftAtScreenCentre };
+
+struct SaveDialogRequest {
+    std::string title;
+    std::string filter;            // e.g. "Bracket Files|*.bkt"
+    std::string defaultExtension;  // e.g. ".bkt"
+    std::string initialDirectory;
+    std::string fileName;
+};
+
+// Every message box, question, input box and file dialog of the program goes
+// through this interface. The Qt implementation shows real dialogs; tests script
+// the answers and read back the texts shown.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // A message box. Returns the button pressed; a box with OK alone gives Ok.
+    virtual Answer message(const std::string& text, Buttons buttons = Buttons::Ok,
+                           const std::string& title = kProgramTitle) = 0;
+
+    // An input box. Cancel gives an empty text.
+    virtual std::string input(const std::string& prompt, const std::string& title,
+                              const std::string& defaultAnswer,
+                              InputPlacement placement = InputPlacement::Default) = 0;
+
+    // A save-file dialog. Gives the chosen path, or nothing when cancelled.
+    virtual std::optional<std::string> saveFile(const SaveDialogRequest& request) = 0;
+};
+
+}  // namespace pelmora

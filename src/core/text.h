@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pelmora {
+
+// The directory separator joined into paths. Paths are plain concatenations of texts.
+inline constexpr char kSep = '/';
+inline constexpr const char* kSepStr = "/";
+
+// `text` without its final NUL; an empty text when the last character is not NUL.
+[[nodiscard]] std::string stripNul(std::string_view text);
+
+// If `find` occurs in `text`: for each character of `find` in turn, `text` becomes what
+// follows the first occurrence of that character (unchanged when it does not occur).
+// Otherwise `text` unchanged. Removes `find` from the front of a text that begins with it.
+[[nodiscard]] std::string DelFromLeft(std::string_view find, std::string_view text);
+
+// The characters of `text` in reverse order.
+[[nodiscard]] std::string ReverseString(std::string_view text);
+
+// The characters after the last separator of `text`, or all of it when it has none.
+[[nodiscard]] std::string afterLastBackslash(std::string_view text);
+
+// A number's decimal digits preceded by a blank when it is zero or positive, by a
+// minus sign when it is negative: 42 -> " 42", -3 -> "-3".
+[[nodiscard]] std::string signedForm(std::int64_t n);
+
+// Equality and ordering of texts without regard to ASCII letter case.
+[[nodiscard]] bool equalsIgnoreCase(std::string_view a, std::string_view b);
+[[nodiscard]] bool lessIgnoreCase(std::string_view a, std::string_view b);
+
+}  // namespace pelmora

@@ -1,0 +1,7 @@
+#include "scoring/score_click.h"
+
+namespace pelmora {
+
+void Score_Click(Context& /*ctx*/) {}
+
+}  // namespace pelmora

@@ -1,0 +1,116 @@
+#include "core/text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <filesystem>
+
+#include "core/bracket_reader.h"
+#include "core/directory_listing.h"
+#include "support/temp_dir.h"
+
+namespace pelmora {
+namespace {
+
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
+
+TEST(TextFile, WritesLinesInWindows1252WithCrLf) {
+    TempDir dir;
+    ASSERT_FALSE(writeFileAtomic(dir.file("a.bkt"), encodeLines({"Jos\xC3\xA9", "", "B"})));
+    EXPECT_EQ(readBytes(dir.file("a.bkt")), "Jos\xE9\r\n\r\nB\r\n");
+}
+
+TEST(TextFile, AFailedWriteLeavesTheOldFileWhole) {
+    TempDir dir;
+    const std::string path = dir.file("Ann.bkt");
+    writeBytes(path, "old\r\n");
+    // A file-size limit makes the write fail part-way, as a full disk would; it holds
+    // for root too.
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    auto error = writeFileAtomic(path, std::string(5000, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(error, std::errc::file_too_large);
+    EXPECT_EQ(readBytes(path), "old\r\n");
+    std::vector<std::string> names;
+    ASSERT_FALSE(listFiles(dir.path(), names));
+    EXPECT_EQ(names, std::vector<std::string>{"Ann.bkt"});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);  // no temporary left behind
+}
+
+TEST(TextFile, WritingOntoADirectoryOrIntoAMissingOneFails) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    EXPECT_EQ(writeFileAtomic(dir.file("sub"), "x"), std::errc::is_a_directory);
+    EXPECT_EQ(writeFileAtomic(dir.file("missing/a.bkt"), "x"),
+              std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("sub")));
+}
+
+TEST(TextFile, ReadErrorsCarryTheSystemsReason) {
+    TempDir dir;
+    std::string bytes;
+    EXPECT_EQ(readFileBytes(dir.file("none.bkt"), bytes), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(readFileBytes(dir.path(), bytes), std::errc::is_a_directory);
+    EXPECT_EQ(describe(std::make_error_code(std::errc::no_such_file_or_directory)),
+              "No such file or directory");
+}
+
+TEST(TextFile, QuotesOnlyNamesThatWouldNotReadBack) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Duke", "Duke"},
+        {"", ""},
+        {"Miami, Ohio", "\"Miami, Ohio\""},
+        {" Duke", "\" Duke\""},
+        {"Duke ", "\"Duke \""},
+        {"\"Q", "\"\"Q\""},
+        {"St. John's", "St. John's"},
+    };
+    for (auto [name, written] : cases) {
+        EXPECT_EQ(quoteIfNeeded(name), written) << name;
+    }
+}
+
+TEST(TextFile, ALargeFileIsReadWholeAndFieldsStopAtTheSlotCount) {
+    TempDir dir;
+    std::string big(10 * 1024 * 1024, 'x');
+    for (std::size_t i = 100; i < big.size(); i += 101) {
+        big[i] = '\n';
+    }
+    writeBytes(dir.file("big.bkt"), big);
+    std::array<std::string, 127> slots;
+    auto read = readFields(dir.file("big.bkt"), slots);
+    EXPECT_FALSE(read.error);
+    EXPECT_EQ(read.count, 127);
+    EXPECT_EQ(slots[0], std::string(100, 'x'));
+}
+
+TEST(DirectoryListing, SortsWithoutRegardToCaseAndSkipsHiddenEntries) {
+    TempDir dir;
+    for (const char* name : {"bob.bkt", "Ann.bkt", ".hidden", "Carl.BKT"}) {
+        writeBytes(dir.file(name), "");
+    }
+    std::filesystem::create_directory(dir.file("Pool"));
+    std::vector<std::string> files;
+    ASSERT_FALSE(listFiles(dir.path(), files));
+    EXPECT_EQ(files, (std::vector<std::string>{"Ann.bkt", "bob.bkt", "Carl.BKT"}));
+    std::vector<std::string> dirs;
+    ASSERT_FALSE(listSubdirectories(dir.path(), dirs));
+    EXPECT_EQ(dirs, std::vector<std::string>{"Pool"});
+    EXPECT_TRUE(listFiles(dir.file("missing"), files));
+}
+
+}  // namespace
+}  // namespace pelmora

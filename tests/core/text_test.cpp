@@ -1,0 +1,71 @@
+#include "core/text.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cp1252.h"
+
+namespace pelmora {
+namespace {
+
+TEST(Text, StripNulRemovesOneFinalNulOrGivesEmpty) {
+    EXPECT_EQ(stripNul(std::string("abc\0", 4)), "abc");
+    EXPECT_EQ(stripNul(std::string("\0", 1)), "");
+    EXPECT_EQ(stripNul("2"), "");
+    EXPECT_EQ(stripNul(""), "");
+}
+
+TEST(Text, DelFromLeftTable) {
+    struct Case {
+        const char* find;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"/home/u/Office", "/home/u/Office/Jim.bkt", "/Jim.bkt"},
+        {"/", "/Jim.bkt", "Jim.bkt"},
+        {"/", "old/Jim.bkt", "Jim.bkt"},
+        {"tkb.", "tkb.miJ", "miJ"},
+        {"tkb.", "TKB.miJ", "TKB.miJ"},  // no match: unchanged
+        {"/pool", "/other/Jim.bkt", "/other/Jim.bkt"},
+        {"", "abc", "abc"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DelFromLeft(c.find, c.text), c.expected) << c.find << " in " << c.text;
+    }
+}
+
+TEST(Text, ReverseAndAfterLastSeparator) {
+    EXPECT_EQ(ReverseString("Jim.bkt"), "tkb.miJ");
+    EXPECT_EQ(ReverseString(""), "");
+    EXPECT_EQ(afterLastBackslash("/a/b/Ann.bkt"), "Ann.bkt");
+    EXPECT_EQ(afterLastBackslash("Ann.bkt"), "Ann.bkt");
+    EXPECT_EQ(afterLastBackslash("/a/"), "");
+}
+
+TEST(Text, SignedForm) {
+    EXPECT_EQ(signedForm(42), " 42");
+    EXPECT_EQ(signedForm(0), " 0");
+    EXPECT_EQ(signedForm(-3), "-3");
+}
+
+TEST(Text, CaseInsensitiveOrder) {
+    EXPECT_TRUE(equalsIgnoreCase("Bob.BKT", "bob.bkt"));
+    EXPECT_FALSE(equalsIgnoreCase("Bob", "Bobby"));
+    EXPECT_TRUE(lessIgnoreCase("ann", "Bob"));
+    EXPECT_FALSE(lessIgnoreCase("Bob", "ann"));
+}
+
+TEST(Cp1252, RoundTripsEveryByteAndReplacesWhatItLacks) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) {
+        all += static_cast<char>(b);
+    }
+    EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(all)), all);
+    EXPECT_EQ(cp1252ToUtf8("Jos\xE9"), "Jos\xC3\xA9");
+    EXPECT_EQ(cp1252ToUtf8("\x80"), "\xE2\x82\xAC");   // euro sign
+    EXPECT_EQ(utf8ToCp1252("\xE6\x97\xA5 x"), "? x");  // a CJK character
+    EXPECT_EQ(utf8ToCp1252("\xC3"), "?");              // cut-off sequence
+    EXPECT_EQ(utf8ToCp1252("\xF0\x9F\x98\x80"), "?");  // outside the code page
+}
+
+}  // namespace
+}  // namespace pelmora

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/prompter.h"
+
+namespace pelmora::test {
+
+// A Prompter that records every text shown and gives scripted answers, in order.
+// Without a scripted answer a question gets its first button (Ok or Yes), an input box
+// its default answer, and a save dialog is cancelled.
+class FakePrompter : public Prompter {
+public:
+    struct Shown {
+        std::string kind;  // "message", "input" or "save"
+        std::string text;  // message text or input prompt
+        std::string title;
+        Buttons buttons = Buttons::Ok;
+        std::string defaultAnswer;
+        InputPlacement placement = InputPlacement::Default;
+        SaveDialogRequest save;
+    };
+
+    std::deque<Answer> answers;
+    std::deque<std::string> inputs;
+    std::deque<std::optional<std::string>> saves;
+    std::vector<Shown> shown;
+
+    Answer message(const std::string& text, Buttons buttons, const std::string& title) override {
+        shown.push_back({"message", text, title, buttons, {}, {}, {}});
+        if (!answers.empty()) {
+            Answer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+
+    std::string input(const std::string& prompt, const std::string& title,
+                      const std::string& defaultAnswer, InputPlacement placement) override {
+        shown.push_back({"input", prompt, title, Buttons::OkCancel, defaultAnswer, placement, {}});
+        if (!inputs.empty()) {
+            std::string a = inputs.front();
+            inputs.pop_front();
+            return a;
+        }
+        return defaultAnswer;
+    }
+
+    std::optional<std::string> saveFile(const SaveDialogRequest& request) override {
+        shown.push_back({"save", request.title, request.title, Buttons::OkCancel, {}, {}, request});
+        if (!saves.empty()) {
+            auto a = saves.front();
+            saves.pop_front();
+            return a;
+        }
+        return std::nullopt;
+    }
+
+    // The texts of the message boxes shown, in order.
+    [[nodiscard]] std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& s : shown) {
+            if (s.kind == "message") {
+                out.push_back(s.text);
+            }
+        }
+        return out;
+    }
+};
+
+}  // namespace pelmora::test

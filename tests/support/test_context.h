@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/app_state.h"
+#include "core/context.h"
+#include "support/fake_prompter.h"
+#include "support/fake_windows.h"
+
+namespace pelmora::test {
+
+// The state, a scripted Prompter and recorded windows, bundled into a Context.
+struct TestContext {
+    AppState state;
+    FakePrompter prompter;
+    FakeWindows windows;
+    Context ctx{state, prompter, windows};
+};
+
+}  // namespace pelmora::test
