@@ -6,6 +6,7 @@
 
 #include "core/bracket_slots.h"
 #include "core/colour.h"
+#include "core/slot_layout.h"
 
 namespace pelmora {
 
@@ -73,6 +74,16 @@ struct PrintState {
     std::string outputNote;          // where the last document went
 };
 
+// Where the main window's fields and labels stand right now, in pixels of its client
+// area. The main window keeps it up to date as it lays itself out; printing reads it.
+struct MainLayout {
+    int clientWidth = 1016;
+    int clientHeight = 675;
+    std::array<Rect, kSlotCount> slots{};
+    Rect lblName{460, 48, 87, 37};
+    Rect lblscore{472, 88, 57, 17};
+};
+
 // The one state object of the program: everything the windows show and edit.
 // Windows display it and turn their events into calls of the flows; the flows
 // act on it.
@@ -96,6 +107,7 @@ struct AppState {
     ComboState quickPool{"Click to Change Pool", {}};
     ComboState quickPlayer{"Click to change Player", {}};
     bool connectionFound = false;  // the main window's probe result
+    MainLayout layout = designedLayout();
 
     OptionsState options;
     WizardState wizard;
@@ -113,6 +125,13 @@ struct AppState {
     }
 
 private:
+    static MainLayout designedLayout() {
+        MainLayout l;
+        for (int s = 0; s < kSlotCount; ++s) {
+            l.slots[s] = designedSlotPixels(s);
+        }
+        return l;
+    }
     static std::array<Rgb, kSlotCount> filledColours(Rgb c) {
         std::array<Rgb, kSlotCount> a;
         a.fill(c);

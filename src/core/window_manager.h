@@ -27,6 +27,8 @@ public:
     virtual void repaint(WindowId id) = 0;
     // Close the main window as its close box does.
     virtual void closeMain() = 0;
+    // Bring every created window's display up to date with the state.
+    virtual void refreshAll() {}
 };
 
 }  // namespace pelmora
