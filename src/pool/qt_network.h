@@ -27,6 +27,9 @@ struct NetworkLimits {
 // QNetworkReply::TimeoutError, an answer over the size limit
 // QNetworkReply::UnknownContentError; any other failure Qt's network error number; a
 // file that cannot be written the system's error number, negated.
+//
+// Create it after the application object: its requests run in the application's event
+// loop.
 class QtNetwork : public NetworkPort {
 public:
     explicit QtNetwork(NetworkLimits limits = {});
