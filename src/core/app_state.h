@@ -55,6 +55,13 @@ struct WizardState {
     std::string savedSeasonFile;
 };
 
+// Where the downloads come from: the settings store values `downloadServer` and
+// `probeSite`. The server serves "/initial.html" and "/results.html" below its base URL.
+struct DownloadSettings {
+    std::string serverUrl = "http://127.0.0.1:8080";
+    std::string probeUrl = "http://example.com/";
+};
+
 // The season score window.
 struct ScoreAllState {
     std::vector<std::string> list;  // List1, kept sorted without regard to case
@@ -113,6 +120,7 @@ struct AppState {
     WizardState wizard;
     ScoreAllState scoreAll;
     PrintState print;
+    DownloadSettings download;
 
     // Sets lblName; each change of it sets the advance flag: off for exactly
     // "initial", on for anything else.
