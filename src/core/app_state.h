@@ -81,6 +81,12 @@ struct PrintState {
     std::string outputNote;          // where the last document went
 };
 
+// The screen size in pixels when the program started; shut-down switches back to it.
+struct DisplayState {
+    int savedScreenWidth = 0;
+    int savedScreenHeight = 0;
+};
+
 // Where the main window's fields and labels stand right now, in pixels of its client
 // area. The main window keeps it up to date as it lays itself out; printing reads it.
 struct MainLayout {
@@ -121,6 +127,7 @@ struct AppState {
     ScoreAllState scoreAll;
     PrintState print;
     DownloadSettings download;
+    DisplayState display;
 
     // Sets lblName; each change of it sets the advance flag: off for exactly
     // "initial", on for anything else.

@@ -1,0 +1,184 @@
+#include "app/startup.h"
+
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+#include "app/display_mode.h"
+#include "app/settings_store.h"
+#include "core/bracket_file.h"
+#include "core/bracket_reader.h"
+#include "core/directory_listing.h"
+#include "core/pool_paths.h"
+#include "core/text.h"
+#include "core/text_file.h"
+
+namespace pelmora {
+
+namespace {
+
+constexpr int kUnreadLines = 67;
+
+RegValue readSetting(const Context& ctx, const std::string& name) {
+    if (ctx.store == nullptr) {
+        return kValueMissing;
+    }
+    return ctx.store->readValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, name);
+}
+
+// A text setting as start-up reads it: the result as text, its final NUL removed.
+std::string strippedSetting(const Context& ctx, const std::string& name) {
+    return stripNul(regValueText(readSetting(ctx, name)));
+}
+
+void writeSetting(Context& ctx, const std::string& name, const std::string& text) {
+    if (ctx.store != nullptr) {
+        ctx.store->writeValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, name, REG_SZ, text);
+    }
+}
+
+void createDirectory(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::create_directories(path, ignored);
+}
+
+// The one-time set-up of the data directory. Apart from the settings store's own
+// messages, nothing that fails here is reported.
+void firstRunSetup(Context& ctx) {
+    AppState& state = ctx.state;
+    writeSetting(ctx, "FirstRun", "yes");
+    writeSetting(ctx, "LastBracket", "initial");
+
+    const std::string answer = ctx.prompter.input(kSetupPrompt, kSetupTitle, offeredBasePath(),
+                                                  InputPlacement::TopLeftAtScreenCentre);
+    writeSetting(ctx, "installDirectory", answer);
+    // The pool to reopen is the one made below, under the directory just confirmed.
+    const std::string poolPath = answer + "season1" + kSepStr;
+    writeSetting(ctx, "LastPath", poolPath);
+    state.basePath = answer;
+
+    createDirectory(state.basePath);
+    ctx.prompter.message(kCreatedDirectory + state.basePath);
+    createDirectory(poolPath);
+    ctx.prompter.message(kCreatedDefaultSeason);
+
+    (void)writeFileAtomic(state.basePath + "settings.bkt", encodeLines(firstRunSeasonLines()));
+    (void)writeFileAtomic(poolPath + "initial.bkt", encodeLines(firstRunInitialLines()));
+    (void)writeFileAtomic(poolPath + "results.bkt", encodeLines(firstRunResultsLines()));
+}
+
+void readSeasonFile(Context& ctx, bool report) {
+    AppState& state = ctx.state;
+    const std::string path = state.basePath + "settings.bkt";
+    std::string seasonDir = state.options.seasonDir;
+    const FieldsRead read = readFields(path, std::span<std::string>(&seasonDir, 1));
+    if (read.error) {
+        if (report) {
+            ctx.prompter.message(kSeasonFileError + path + ": " + describe(read.error));
+        }
+        return;
+    }
+    state.options.seasonDir = seasonDir;
+}
+
+// Reopens the pool and the bracket of the last run.
+void reopenLastBracket(Context& ctx, bool report) {
+    AppState& state = ctx.state;
+    setCurPath(state, strippedSetting(ctx, "lastPath"));
+    std::vector<std::string> pools;
+    const std::error_code error = listSubdirectories(getcurPath(state), pools);
+    if (!error) {
+        state.dir1Path = getcurPath(state);
+    } else if (report) {
+        ctx.prompter.message(kLastPoolError + getcurPath(state) + ": " + describe(error));
+    }
+    state.seasonLabel = strippedSetting(ctx, "lastPool");
+    const std::string bracket = strippedSetting(ctx, "lastBracket");
+    if (error) {
+        return;  // there is no bracket to load from a pool directory that is not there
+    }
+    state.file1Path = state.dir1Path;
+    loadBkt(ctx, bracket);
+}
+
+}  // namespace
+
+std::vector<std::string> firstRunSeasonLines() {
+    return {"season1"};
+}
+
+std::vector<std::string> firstRunInitialLines() {
+    std::vector<std::string> lines;
+    for (int slot = 0; slot < kFirstRoundSlots; ++slot) {
+        lines.push_back("Team " + std::to_string(slot));
+    }
+    lines.insert(lines.end(), kUnreadLines, "    ");
+    return lines;
+}
+
+std::vector<std::string> firstRunResultsLines() {
+    std::vector<std::string> lines;
+    for (int slot = 0; slot < kFirstRoundSlots; ++slot) {
+        lines.push_back("Team " + std::to_string(slot));
+    }
+    lines.insert(lines.end(), kUnreadLines, " ");
+    return lines;
+}
+
+void enterProgram(Context& ctx) {
+    startDisplayMode(ctx);
+}
+
+void Form_Load(Context& ctx) {
+    AppState& state = ctx.state;
+    state.unsavedChanges = false;
+    state.basePath = initialBasePath();
+    state.checkOnSave = true;
+
+    if (ctx.store != nullptr) {
+        ctx.store->createKey(HKEY_LOCAL_MACHINE, kSettingsKeyPath);
+    }
+    // The first-run test reads the marker without removing anything: a missing value
+    // reads as the number 2.
+    const bool firstRun = regValueText(readSetting(ctx, "FirstRun")) == "2";
+    if (firstRun) {
+        firstRunSetup(ctx);
+    }
+    // After a set-up, what fails for the rest of the load is not reported.
+    const bool report = !firstRun;
+
+    state.basePath = strippedSetting(ctx, "installDirectory");
+    setCurPath(state, strippedSetting(ctx, "lastpath"));
+    state.dir1Path = state.basePath;
+    state.file1Path = getcurPath(state);
+
+    readSeasonFile(ctx, report);
+    state.seasonLabel = state.options.seasonDir + ":";
+
+    for (int slot = 0; slot < kFirstRoundSlots; ++slot) {
+        state.slots[slot] = "team  " + std::to_string(slot);
+    }
+
+    ctx.windows.refreshAll();
+    ctx.windows.hide(WindowId::Bracket);
+    ctx.windows.show(WindowId::Bracket);
+
+    if (strippedSetting(ctx, "FirstRun") == "yes") {
+        writeSetting(ctx, "FirstRun", "no");
+        ctx.windows.show(WindowId::Welcome);
+    } else {
+        reopenLastBracket(ctx, report);
+    }
+
+    state.firstRoundEditable = false;
+}
+
+void Form_Unload(Context& ctx) {
+    const AppState& state = ctx.state;
+    writeSetting(ctx, "LastPath", getcurPath(state));
+    writeSetting(ctx, "LastBracket", state.bracketName);
+    writeSetting(ctx, "LastPool", state.seasonLabel);
+    restoreDisplayMode(ctx);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/context.h"
+
+namespace pelmora {
+
+inline constexpr const char* kSetupTitle = "Pelmora Setup";
+inline constexpr const char* kSetupPrompt =
+    "Please enter the directory for Pelmora to use to store data about your pool.  It is highly "
+    "recommended that the following directory is used.  To create this directory click OK.";
+inline constexpr const char* kCreatedDirectory = "Created Directory: ";
+inline constexpr const char* kCreatedDefaultSeason = "Created Default Season: Season1";
+inline constexpr const char* kSeasonFileError = "Could not open the season file ";
+inline constexpr const char* kLastPoolError = "Could not open the last pool directory ";
+
+// The lines of the files the first run writes.
+[[nodiscard]] std::vector<std::string> firstRunSeasonLines();
+[[nodiscard]] std::vector<std::string> firstRunInitialLines();
+[[nodiscard]] std::vector<std::string> firstRunResultsLines();
+
+// The start of the program, before the main window shows: records the screen's size and
+// switches the display to 1024 by 768.
+void enterProgram(Context& ctx);
+
+// Loading the main window: reads the settings (setting up the data directory on the very
+// first run), shows the window, then opens the welcome window after the first run or
+// reopens the last pool and bracket.
+void Form_Load(Context& ctx);
+
+// Closing the main window: stores the pool path, the bracket name and the pool name for
+// the next start, and switches the display back.
+void Form_Unload(Context& ctx);
+
+}  // namespace pelmora
