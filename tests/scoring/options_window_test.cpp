@@ -23,14 +23,6 @@ namespace {
 using test::TempDir;
 using test::writeBytes;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "options_window_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // Recorded windows whose refreshAll brings the dialog up to date, as the program's does.
 struct RefreshingWindows : test::FakeWindows {
     OptionsWindow* window = nullptr;
@@ -44,7 +36,6 @@ struct RefreshingWindows : test::FakeWindows {
 class OptionsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        application();
         state.curPath = pool.path();
         state.basePath = "/data/brackets/";
         window = std::make_unique<OptionsWindow>(ctx);
@@ -209,7 +200,6 @@ struct ModalPrompter : test::FakePrompter {
 };
 
 TEST(OptionsWindowModal, ClosingAMessageBoxIsNoNewActivation) {
-    application();
     TempDir pool;  // no settings file: every activation reports it
     AppState state;
     state.curPath = pool.path();
@@ -229,3 +219,14 @@ TEST(OptionsWindowModal, ClosingAMessageBoxIsNoNewActivation) {
 
 }  // namespace
 }  // namespace pelmora
+
+// The widgets need one application object for the whole run, made before any test and
+// gone before the program's static objects.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
