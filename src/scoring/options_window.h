@@ -2,10 +2,9 @@
 
 #include <array>
 
-// Before any Qt header: AppState has a member named like Qt's "slots" keyword.
-#include "core/context.h"
-
 #include <QWidget>
+
+#include "core/context.h"
 
 class QCheckBox;
 class QGroupBox;
