@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -69,6 +70,8 @@ PrintWindow::PrintWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
     setWindowTitle(QStringLiteral("Print Bracket"));
     setFixedSize(10440 / kTwipsPerPixel, 6690 / kTwipsPerPixel);
     move(2835 / kTwipsPerPixel, 2580 / kTwipsPerPixel);
+    // The controls are sized for a small dialog font.
+    setFont(QFont(QStringLiteral("Arial"), 8));
 
     m_print = button(this, "cmdPrint", "Print", twips(60, 120, 1815, 435));
     m_cancel = button(this, "cmdCancel", "Cancel", twips(60, 600, 1815, 435));
