@@ -113,6 +113,7 @@ PrintWindow::PrintWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
     m_statusBar->setGeometry(twips(0, 6405, 10440, 285));
     m_outputNote = new QLabel(m_statusBar);
     m_outputNote->setObjectName(QStringLiteral("outputNote"));
+    m_outputNote->setMaximumWidth(width() * 2 / 3);
     m_statusBar->addPermanentWidget(m_outputNote);
 
     connect(m_print, &QPushButton::clicked, this, [this] { runCommand(&cmdPrint_Click); });
@@ -154,7 +155,11 @@ void PrintWindow::refreshFromState() {
             m_statusBar->showMessage(status);
         }
     }
-    m_outputNote->setText(QString::fromStdString(print.outputNote));
+    // A long path is shortened in the middle; the whole of it is the tool tip.
+    const QString note = QString::fromStdString(print.outputNote);
+    m_outputNote->setText(m_outputNote->fontMetrics().elidedText(note, Qt::ElideMiddle,
+                                                                 m_outputNote->maximumWidth()));
+    m_outputNote->setToolTip(note);
 }
 
 bool PrintWindow::event(QEvent* event) {

@@ -66,7 +66,10 @@ QString fileNamePart(const std::string& title) {
 }  // namespace
 
 std::string QtPrinter::defaultPdfFolder() {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty()) {
+        documents = QDir::homePath();
+    }
     return QDir(documents).filePath(QStringLiteral("Pelmora Printouts")).toStdString();
 }
 
