@@ -1,0 +1,219 @@
+#include "print/print_flow.h"
+
+#include <memory>
+#include <system_error>
+
+#include "core/bracket_file.h"
+#include "core/bracket_reader.h"
+#include "core/directory_listing.h"
+#include "core/pool_paths.h"
+#include "core/text.h"
+#include "core/text_file.h"
+#include "print/draw_bracket.h"
+#include "print/printer_port.h"
+#include "scoring/score_rule.h"
+
+namespace pelmora {
+
+namespace {
+
+constexpr const char* kSummaryError = "An error occured in Sub Score_Click(), module ScoreAll. ";
+constexpr const char* kNoChampion = "Did not pick a team to win.";
+constexpr const char* kAsterisks = "******************************";
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void setStatus(Context& ctx, const std::string& text) {
+    ctx.state.print.status = text;
+    ctx.windows.repaint(WindowId::Print);
+}
+
+void reportSummaryError(Context& ctx, const std::error_code& error, const std::string& path) {
+    ctx.prompter.message(kSummaryError + describe(error) + "  " + path);
+}
+
+}  // namespace
+
+std::vector<std::string> bracketListEntries(const std::vector<std::string>& files) {
+    std::vector<std::string> entries;
+    for (const auto& name : files) {
+        if (name == "settings.bkt" || name == "Score.htm" || name.size() < 4) {
+            continue;
+        }
+        entries.push_back(name.substr(0, name.size() - 4));
+    }
+    return entries;
+}
+
+bool isPlayerBracket(const std::string& file) {
+    return endsWith(file, ".bkt") && file != "initial.bkt" && file != "results.bkt" &&
+           file != "settings.bkt";
+}
+
+void Form_Activate(Context& ctx, PrintSurface& preview) {
+    PrintState& print = ctx.state.print;
+    print.status.clear();
+
+    std::vector<std::string> files;
+    if (!listFiles(getcurPath(ctx.state), files)) {
+        print.files = std::move(files);
+    }
+
+    print.list = bracketListEntries(print.files);
+    print.selected.assign(print.list.size(), false);
+    print.currentEntry = -1;
+
+    preview.setFontName("Arial");
+    preview.setFontSize(kPreviewSettings.namePoints);
+    preview.setBold(true);
+    drawBracket(preview, kPreviewSettings, ctx.state);
+}
+
+void cmdPrint_Click(Context& ctx) {
+    if (ctx.printer == nullptr) {
+        return;
+    }
+    std::unique_ptr<PrintSurface> page =
+        ctx.printer->beginDocument(Orientation::Landscape, ctx.state.bracketName);
+    if (page) {
+        page->setFontName("Arial");
+        page->setFontSize(kPageSettings.namePoints);
+        page->setBold(true);
+        drawBracket(*page, kPageSettings, ctx.state);
+        page->endDoc();
+    }
+    ctx.state.print.outputNote = ctx.printer->lastDestination();
+}
+
+void cmdPrintSelected_Click(Context& ctx) {
+    PrintState& print = ctx.state.print;
+    if (print.includeScore) {
+        printSummary(ctx);
+    }
+
+    std::vector<int> positions;
+    for (std::size_t i = 0; i < print.list.size() && i < print.selected.size(); ++i) {
+        if (print.selected[i]) {
+            positions.push_back(static_cast<int>(i));
+        }
+    }
+
+    for (const int position : positions) {
+        const std::string name = print.list[position];
+        print.currentEntry = position;
+        loadBkt(ctx, name);
+        setStatus(ctx, "Loading " + name);
+        cmdPrint_Click(ctx);
+        setStatus(ctx, "Printing " + name);
+    }
+    setStatus(ctx, "Done.");
+}
+
+void cmdPrintAll_Click(Context& ctx) {
+    PrintState& print = ctx.state.print;
+    print.selected.assign(print.list.size(), true);
+    cmdPrintSelected_Click(ctx);
+}
+
+void printSummary(Context& ctx) {
+    AppState& state = ctx.state;
+    const std::string poolDirectory = getcurPath(state);
+
+    PointValues points{};
+    int available = 0;
+    std::error_code error = pointValues(state.options.points, points);
+    if (!error) {
+        error = pointsAvailable(points, available);
+    }
+    if (error) {
+        reportSummaryError(ctx, error, poolDirectory);
+        return;
+    }
+
+    BracketSlots results;
+    const FieldsRead resultsRead = readFields(poolFile(state, "results.bkt"), results);
+    if (resultsRead.error) {
+        reportSummaryError(ctx, resultsRead.error, poolDirectory);
+        return;
+    }
+    if (resultsRead.count < kSlotCount) {
+        fileInputError(ctx.prompter, "ReadResults" + signedForm(resultsRead.count));
+    }
+
+    if (ctx.printer == nullptr) {
+        return;
+    }
+    std::unique_ptr<PrintSurface> doc =
+        ctx.printer->beginDocument(Orientation::Portrait, "Score Summary");
+    if (!doc) {
+        state.print.outputNote = ctx.printer->lastDestination();
+        return;
+    }
+    auto finish = [&] {
+        doc->endDoc();
+        state.print.outputNote = ctx.printer->lastDestination();
+    };
+
+    doc->setFontSize(12);
+    doc->setFontName("Arial");
+    doc->printLine("Scores for " + state.seasonLabel);
+    doc->printLine("Points Available: " + signedForm(available));
+    doc->printLine("");
+    doc->printLine("Detail for each Bracket in " + state.seasonLabel);
+    doc->printLine("");
+    doc->printLine("");
+
+    // The list of the last activation: the file names may change while it is walked.
+    const std::vector<std::string> files = state.print.files;
+    for (const auto& file : files) {
+        if (!isPlayerBracket(file)) {
+            continue;
+        }
+        doc->setBold(true);
+        doc->setUnderline(true);
+        doc->printLine(file.substr(0, file.size() - 4) + ": ");
+        doc->setBold(false);
+        doc->setUnderline(false);
+
+        const std::string path = poolFile(state, file);
+        BracketSlots picks;
+        const FieldsRead read = readFields(path, picks);
+        if (read.error) {
+            reportSummaryError(ctx, read.error, path);
+            finish();
+            return;
+        }
+        if (read.count < kSlotCount) {
+            fileInputError(ctx.prompter, "PrintReadCurrent" + signedForm(read.count));
+        }
+
+        const ScoreResult score = scoreBracket(picks, results, points);
+        if (score.error) {
+            reportSummaryError(ctx, score.error, path);
+            finish();
+            return;
+        }
+        doc->printLine("Number correct:" + signedForm(score.correct));
+        doc->printLine("Total Points:" + signedForm(score.total));
+        if (!picks[kChampionSlot].empty()) {
+            doc->printLine("Picked " + picks[kChampionSlot] + " to win.");
+        } else {
+            doc->printLine(kNoChampion);
+            doc->printLine(kAsterisks);
+            doc->printLine("");
+        }
+    }
+
+    doc->printLine("");
+    doc->printLine("");
+    finish();
+}
+
+void cmdCancel_Click(Context& ctx) {
+    ctx.windows.hide(WindowId::Print);
+}
+
+}  // namespace pelmora

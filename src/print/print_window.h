@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+#include "core/context.h"
+
+class QCheckBox;
+class QEvent;
+class QListWidget;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+
+namespace pelmora {
+
+class PreviewArea;
+
+// frmPrint, the print dialog: the preview of the bracket on show, "Print", the list of
+// the pool's brackets and the batch commands.
+class PrintWindow : public QWidget {
+public:
+    explicit PrintWindow(Context& ctx, QWidget* parent = nullptr);
+
+    // Sets every control from the state.
+    void refreshFromState();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void activated();
+    void runCommand(void (*command)(Context&));
+    void selectionEdited();
+
+    Context& m_ctx;
+    QPushButton* m_print;
+    QPushButton* m_cancel;
+    QListWidget* m_list;
+    QPushButton* m_printSelected;
+    QPushButton* m_printAll;
+    QCheckBox* m_includeScore;
+    PreviewArea* m_preview;
+    QListWidget* m_files;
+    QStatusBar* m_statusBar;
+    QLabel* m_outputNote;
+    // Set when the dialog lost the focus to one of the program's message boxes: coming
+    // back from it is no activation.
+    bool m_leftForMessageBox = false;
+};
+
+}  // namespace pelmora
