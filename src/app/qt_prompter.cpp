@@ -49,6 +49,8 @@ Answer QtPrompter::message(const std::string& text, Buttons buttons, const std::
             break;
     }
     switch (box.exec()) {
+        case QMessageBox::Ok:
+            return Answer::Ok;
         case QMessageBox::Cancel:
             return Answer::Cancel;
         case QMessageBox::Yes:
