@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/application.h"
 #include "app/qt_window_manager.h"
 #include "support/fake_prompter.h"
 
@@ -349,6 +350,37 @@ TEST_F(BracketWindowTest, ClosingRunsTheShutDown) {
     windows.closeMain();
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(windows.isVisible(WindowId::Bracket));
+}
+
+TEST_F(BracketWindowTest, WindowIsMadeOnceAndOnlyHiddenAfterwards) {
+    windows.hide(WindowId::Bracket);
+    EXPECT_FALSE(windows.isVisible(WindowId::Bracket));
+    state.slots[70] = "Kansas";
+    windows.show(WindowId::Bracket);
+    EXPECT_EQ(windows.window(WindowId::Bracket), window);
+    EXPECT_TRUE(windows.isVisible(WindowId::Bracket));
+    EXPECT_EQ(window->team(70)->text(), "Kansas");
+
+    state.slots[71] = "Duke";
+    windows.repaint(WindowId::Bracket);
+    EXPECT_EQ(window->team(71)->text(), "Duke");
+
+    // A window nobody registered is neither made nor shown.
+    windows.show(WindowId::Options);
+    EXPECT_EQ(windows.existing(WindowId::Options), nullptr);
+    EXPECT_FALSE(windows.isVisible(WindowId::Options));
+}
+
+TEST(Application, OpensTheMainWindowWithThePlaceholderTeams) {
+    Application program;
+    program.start();
+    auto* main = qobject_cast<BracketWindow*>(program.windows().existing(WindowId::Bracket));
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->team(0)->text(), "team  0");
+    EXPECT_EQ(main->team(63)->text(), "team  63");
+    EXPECT_EQ(main->team(64)->text(), "");
+    EXPECT_FALSE(program.windows().isVisible(WindowId::Welcome));
 }
 
 }  // namespace
