@@ -1,6 +1,10 @@
 #include <QApplication>
 
+#include "app/application.h"
+
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    return 0;
+    QApplication qtApp(argc, argv);
+    pelmora::Application program;
+    program.start();
+    return QApplication::exec();
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QString>
+
+#include "core/prompter.h"
+
+class QFileDialog;
+
+namespace pelmora {
+
+// The Prompter that shows real dialogs. Before each dialog it brings the windows up
+// to date, so that they show the current state behind it.
+class QtPrompter : public Prompter {
+public:
+    explicit QtPrompter(std::function<void()> refreshWindows = {});
+
+    Answer message(const std::string& text, Buttons buttons = Buttons::Ok,
+                   const std::string& title = kProgramTitle) override;
+    std::string input(const std::string& prompt, const std::string& title,
+                      const std::string& defaultAnswer,
+                      InputPlacement placement = InputPlacement::Default) override;
+    std::optional<std::string> saveFile(const SaveDialogRequest& request) override;
+
+    // "Bracket Files|*.bkt|All Files|*.*" as a file dialog's name filters:
+    // "Bracket Files (*.bkt);;All Files (*.*)".
+    [[nodiscard]] static QString nameFilters(const std::string& filter);
+    // Sets up a save dialog as `request` asks.
+    static void configureSaveDialog(QFileDialog& dialog, const SaveDialogRequest& request);
+
+private:
+    void refreshWindows();
+
+    std::function<void()> m_refreshWindows;
+};
+
+}  // namespace pelmora

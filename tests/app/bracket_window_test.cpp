@@ -1,0 +1,387 @@
+#include "app/bracket_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/application.h"
+#include "app/qt_window_manager.h"
+#include "support/fake_prompter.h"
+
+namespace pelmora {
+namespace {
+
+const char* const kHandlerNames[] = {
+    "newPool_Click",        "newBracket_Click",   "save_Click",           "SaveAs_Click",
+    "menuPrint_Click",      "initial_Click",      "loadInitial_Click",    "loadResults_Click",
+    "results_Click",        "mnuexit_Click",      "clearBracket_Click",   "mnuUpdate_Click",
+    "Score_Click",          "scoreAll_Click",     "options_Click",        "cmdSave_Click",
+    "cmdnewBracket_Click",  "Quickpool_GotFocus", "Quickpool_click",      "Quickpool_LostFocus",
+    "quickplayer_GotFocus", "quickplayer_Click",  "quickplayer_LostFocus"};
+
+QRect rect(int left, int top, int width, int height) {
+    return {left, top, width, height};
+}
+
+class BracketWindowTest : public ::testing::Test {
+protected:
+    BracketWindowTest() {
+        for (int s = 0; s < kFirstRoundSlots; ++s) {
+            state.slots[s] = "team  " + std::to_string(s);
+        }
+        BracketWindow::Handlers handlers;
+        for (const char* name : kHandlerNames) {
+            handlers[name] = [this, name] { calls.emplace_back(name); };
+        }
+        windows.registerWindow(WindowId::Bracket, [this, handlers] {
+            return new BracketWindow(ctx, handlers, [this] { ++closes; });
+        });
+        windows.show(WindowId::Bracket);
+        window = static_cast<BracketWindow*>(windows.window(WindowId::Bracket));
+    }
+
+    template <typename T>
+    T* child(const char* name) {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // The control's place on the client area.
+    QRect at(const char* name) { return child<QWidget>(name)->geometry(); }
+
+    // Makes the client area `width` x `height`.
+    void resizeClient(int width, int height) {
+        const QSize client = window->clientArea()->size();
+        window->resize(window->width() + width - client.width(),
+                       window->height() + height - client.height());
+        ASSERT_EQ(window->clientArea()->size(), QSize(width, height));
+    }
+
+    // Every control of the client area with its place.
+    std::vector<std::pair<QWidget*, QRect>> places() {
+        std::vector<std::pair<QWidget*, QRect>> out;
+        for (QWidget* w :
+             window->clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            out.emplace_back(w, w->geometry());
+        }
+        return out;
+    }
+
+    QPoint globalCentre(int slot) {
+        QLineEdit* f = window->team(slot);
+        return f->mapToGlobal(f->rect().center());
+    }
+
+    AppState state;
+    test::FakePrompter prompter;
+    QtWindowManager windows;
+    Context ctx{state, prompter, windows};
+    std::vector<std::string> calls;
+    int closes = 0;
+    BracketWindow* window = nullptr;
+};
+
+TEST_F(BracketWindowTest, ControlsStandAtTheirDesignedPlaces) {
+    EXPECT_EQ(window->windowTitle(), "Bracket");
+    EXPECT_EQ(window->clientArea()->size(), QSize(1016, 675));
+    EXPECT_EQ(window->team(0)->geometry(), rect(8, 0, 98, 20));
+    EXPECT_EQ(window->team(15)->geometry(), rect(8, 300, 98, 21));
+    EXPECT_EQ(window->team(63)->geometry(), rect(910, 648, 98, 20));
+    EXPECT_EQ(window->team(64)->geometry(), rect(104, 8, 98, 20));
+    EXPECT_EQ(window->team(126)->geometry(), rect(454, 342, 105, 20));
+    EXPECT_EQ(at("lblName").topLeft(), QPoint(460, 48));
+    EXPECT_EQ(at("Quickpool"), rect(408, 638, 145, 21));
+    EXPECT_EQ(at("cmdSave"), rect(312, 626, 41, 33));
+    EXPECT_EQ(at("Dir1"), rect(456, 624, 9, 21));
+    EXPECT_FALSE(child<QWidget>("Dir1")->isVisible());
+
+    for (auto [w, g] : places()) {
+        EXPECT_TRUE(QRect(0, 0, 1016, 675).contains(g)) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(window->team(0)->text(), "team  0");
+    EXPECT_EQ(child<QPushButton>("cmdnewBracket")->text(), "New Bkt");
+    EXPECT_EQ(child<QLabel>("Label1(1)")->text(), "Current Player:");
+    EXPECT_EQ(child<QComboBox>("quickplayer")->currentText(), "Click to change Player");
+    EXPECT_EQ(child<QLabel>("lblName")->text(), "Initial");
+}
+
+TEST_F(BracketWindowTest, RescalingMovesLeftsWidthsAndTopsAndRedrawsTheLines) {
+    const auto before = places();
+    resizeClient(1118, 810);
+
+    EXPECT_EQ(window->team(0)->geometry(), rect(9, 0, 108, 20));
+    EXPECT_EQ(window->team(63)->geometry(), rect(1001, 778, 108, 20));
+    EXPECT_EQ(window->team(64)->geometry(), rect(114, 10, 108, 20));
+    EXPECT_EQ(at("txtcurpath"), rect(528, 490, 72, 19));  // hidden controls move too
+    EXPECT_EQ(at("Dir1"), rect(502, 749, 10, 21));
+    EXPECT_EQ(at("Quickpool"), rect(449, 766, 160, 21));
+    for (auto [w, g] : before) {
+        EXPECT_EQ(w->height(), g.height()) << w->objectName().toStdString();
+    }
+
+    // Slot 1's strokes: to the middle of slot 64, then up to its top.
+    const auto lines = window->connectorLines();
+    ASSERT_EQ(lines.size(), 252u);
+    EXPECT_EQ(lines[2], QLine(63, 32, 168, 32));
+    EXPECT_EQ(lines[3], QLine(168, 32, 168, 10));
+
+    // What is drawn follows: the middle of every stroke that no field covers is in the
+    // pen's colour.
+    const QImage image = window->clientArea()->grab().toImage();
+    int checked = 0;
+    for (const QLine& line : lines) {
+        const QPoint middle = line.center();
+        bool covered = false;
+        for (auto [w, g] : places()) {
+            covered = covered || (w->isVisible() && g.adjusted(-2, -2, 2, 2).contains(middle));
+        }
+        if (covered || line.p1() == line.p2()) {
+            continue;
+        }
+        ++checked;
+        EXPECT_EQ(image.pixelColor(middle), QColor(49, 79, 128)) << middle.x() << "," << middle.y();
+    }
+    EXPECT_GT(checked, 40);
+}
+
+TEST_F(BracketWindowTest, ChangeUnderHalfAPercentMovesNothingButIsRemembered) {
+    const auto before = places();
+    resizeClient(1020, 677);
+    resizeClient(1024, 680);  // 100.8 % of the first size, under 100.5 % of the last
+    for (auto [w, g] : before) {
+        EXPECT_EQ(w->geometry(), g) << w->objectName().toStdString();
+    }
+}
+
+TEST_F(BracketWindowTest, LayoutInTheStateFollowsTheWindow) {
+    resizeClient(1118, 810);
+    EXPECT_EQ(state.layout.clientWidth, 1118);
+    EXPECT_EQ(state.layout.clientHeight, 810);
+    for (int s = 0; s < kSlotCount; ++s) {
+        const QRect g = window->team(s)->geometry();
+        EXPECT_EQ(state.layout.slots[s], (Rect{g.x(), g.y(), g.width(), g.height()})) << s;
+    }
+
+    const int shortWidth = at("lblName").width();
+    state.setBracketName("A rather long player name");
+    windows.refreshAll();
+    const QRect name = at("lblName");
+    EXPECT_GT(name.width(), shortWidth);
+    EXPECT_EQ(state.layout.lblName, (Rect{name.x(), name.y(), name.width(), name.height()}));
+    const QRect score = at("lblscore");
+    EXPECT_EQ(state.layout.lblscore, (Rect{score.x(), score.y(), score.width(), score.height()}));
+}
+
+TEST_F(BracketWindowTest, MenuBarHoldsTheWholeMenuTree) {
+    std::vector<std::string> tree;
+    std::function<void(const QList<QAction*>&, const std::string&)> walk =
+        [&](const QList<QAction*>& actions, const std::string& indent) {
+            for (QAction* a : actions) {
+                const std::string caption = a->isSeparator() ? "-" : a->text().toStdString();
+                tree.push_back(indent + a->objectName().toStdString() + " " + caption);
+                EXPECT_TRUE(a->isEnabled()) << caption;
+                EXPECT_TRUE(a->shortcut().isEmpty()) << caption;
+                if (a->menu() != nullptr) {
+                    EXPECT_EQ(a->menu()->objectName(), a->objectName());
+                    walk(a->menu()->actions(), indent + "  ");
+                }
+            }
+        };
+    walk(window->menuBar()->actions(), "");
+    const std::vector<std::string> expected{
+        "file File",
+        "  newPool Start A New Pool...",
+        "  asdfasdf -",
+        "  newBracket New Bracket",
+        "  Save Save Bracket",
+        "  SaveAs Save Bracket as...",
+        "  lion -",
+        "  menuPrint Print...",
+        "  line1 -",
+        "  setup Setup",
+        "    initial Save as Initial Bracket",
+        "    loadInitial Load Initial Bracket",
+        "    loadResults Load Results Bracket",
+        "    results Save as Results Bracket",
+        "  mnuexit Exit",
+        "actions Actions",
+        "  clearBracket Clear Bracket",
+        "scoring Scoring",
+        "  mnuUpdate Update Results Bracket",
+        "  qwer -",
+        "  score Score this Bracket",
+        "  scoreAll Score All Brackets for Season",
+        "  asdf -",
+        "  options Options",
+    };
+    EXPECT_EQ(tree, expected);
+}
+
+TEST_F(BracketWindowTest, MenuItemsAndButtonsRunTheirHandlers) {
+    const std::pair<const char*, const char*> items[] = {
+        {"newPool", "newPool_Click"},
+        {"newBracket", "newBracket_Click"},
+        {"Save", "save_Click"},
+        {"SaveAs", "SaveAs_Click"},
+        {"menuPrint", "menuPrint_Click"},
+        {"initial", "initial_Click"},
+        {"loadInitial", "loadInitial_Click"},
+        {"loadResults", "loadResults_Click"},
+        {"results", "results_Click"},
+        {"mnuexit", "mnuexit_Click"},
+        {"clearBracket", "clearBracket_Click"},
+        {"mnuUpdate", "mnuUpdate_Click"},
+        {"score", "Score_Click"},
+        {"scoreAll", "scoreAll_Click"},
+        {"options", "options_Click"},
+    };
+    for (auto [item, handler] : items) {
+        calls.clear();
+        QAction* action = window->findChild<QAction*>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+        EXPECT_EQ(calls, std::vector<std::string>{handler}) << item;
+    }
+    calls.clear();
+    QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("cmdnewBracket"), Qt::LeftButton);
+    EXPECT_EQ(calls, (std::vector<std::string>{"cmdSave_Click", "cmdnewBracket_Click"}));
+}
+
+TEST_F(BracketWindowTest, MissingHandlerDoesNothing) {
+    BracketWindow bare(ctx, {}, {});
+    QAction* save = bare.findChild<QAction*>(QStringLiteral("Save"));
+    save->trigger();
+    QTest::mouseClick(bare.findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(BracketWindowTest, BoxesWriteTheirTextAndRunTheirHandlers) {
+    auto* pool = child<QComboBox>("Quickpool");
+    auto* player = child<QComboBox>("quickplayer");
+
+    QApplication::setActiveWindow(window);
+    pool->setFocus(Qt::TabFocusReason);
+    player->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Quickpool_GotFocus", "Quickpool_LostFocus",
+                                               "quickplayer_GotFocus"}));
+
+    player->lineEdit()->selectAll();
+    QTest::keyClicks(player->lineEdit(), "Jim");
+    EXPECT_EQ(state.quickPlayer.text, "Jim");
+
+    state.quickPool.items = {"Office", "season1"};
+    windows.refreshAll();
+    ASSERT_EQ(pool->count(), 2);
+    EXPECT_EQ(pool->currentText(), "Click to Change Pool");
+    calls.clear();
+    Q_EMIT pool->textActivated(pool->itemText(1));
+    EXPECT_EQ(state.quickPool.text, "season1");
+    EXPECT_EQ(calls, std::vector<std::string>{"Quickpool_click"});
+}
+
+TEST_F(BracketWindowTest, ClickOnATeamAdvancesIt) {
+    QTest::mouseClick(window->team(0), Qt::LeftButton);
+    EXPECT_EQ(state.slots[64], "team  0");
+    EXPECT_EQ(window->team(64)->text(), "team  0");
+    EXPECT_TRUE(state.unsavedChanges);
+    EXPECT_FALSE(window->team(0)->hasSelectedText());
+
+    state.options.advance = false;
+    QTest::mouseClick(window->team(1), Qt::LeftButton);
+    EXPECT_EQ(state.slots[64], "team  0");
+}
+
+TEST_F(BracketWindowTest, PressAndMoveCarryATeamUpItsPath) {
+    QLineEdit* from = window->team(5);
+    QTest::mousePress(from, Qt::LeftButton);
+    // The field that took the button gets the move; the pointer is over slot 126.
+    QTest::mouseMove(from, from->mapFromGlobal(globalCentre(126)));
+    QTest::mouseRelease(from, Qt::LeftButton, {}, from->mapFromGlobal(globalCentre(126)));
+    for (int s : {66, 97, 112, 120, 124, 126}) {
+        EXPECT_EQ(state.slots[s], "team  5") << s;
+        EXPECT_EQ(window->team(s)->text(), "team  5") << s;
+    }
+    EXPECT_EQ(state.dragOverSlot, 126);
+    EXPECT_FALSE(state.dragActive);
+}
+
+TEST_F(BracketWindowTest, MoveOverTheBackgroundEndsTheDrag) {
+    QLineEdit* from = window->team(5);
+    QTest::mousePress(from, Qt::LeftButton);
+    const QPoint background = window->clientArea()->mapToGlobal(QPoint(2, 2));
+    ASSERT_EQ(window->clientArea()->childAt(QPoint(2, 2)), nullptr);
+    QTest::mouseMove(from, from->mapFromGlobal(background));
+    EXPECT_FALSE(state.dragActive);
+    QTest::mouseMove(from, from->mapFromGlobal(globalCentre(66)));
+    QTest::mouseRelease(from, Qt::LeftButton, {}, from->mapFromGlobal(globalCentre(66)));
+    EXPECT_EQ(state.slots[66], "");
+}
+
+TEST_F(BracketWindowTest, OnlyEditableFirstRoundFieldsTakeTyping) {
+    EXPECT_TRUE(window->team(3)->isReadOnly());
+    state.firstRoundEditable = true;
+    windows.refreshAll();
+    EXPECT_FALSE(window->team(3)->isReadOnly());
+    EXPECT_TRUE(window->team(64)->isReadOnly());
+    EXPECT_EQ(window->team(3)->cursor().shape(), Qt::ArrowCursor);
+
+    window->team(3)->selectAll();
+    QTest::keyClicks(window->team(3), "Duke");
+    EXPECT_EQ(state.slots[3], "Duke");
+}
+
+TEST_F(BracketWindowTest, SlotColoursComeFromTheState) {
+    state.slotColours[70] = kCorrectGreen;
+    windows.refreshAll();
+    EXPECT_EQ(window->team(70)->palette().color(QPalette::Base), QColor(0, 192, 0));
+    EXPECT_EQ(window->team(71)->palette().color(QPalette::Base), QColor(180, 180, 180));
+}
+
+TEST_F(BracketWindowTest, ClosingRunsTheShutDown) {
+    windows.closeMain();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(windows.isVisible(WindowId::Bracket));
+}
+
+TEST_F(BracketWindowTest, WindowIsMadeOnceAndOnlyHiddenAfterwards) {
+    windows.hide(WindowId::Bracket);
+    EXPECT_FALSE(windows.isVisible(WindowId::Bracket));
+    state.slots[70] = "Kansas";
+    windows.show(WindowId::Bracket);
+    EXPECT_EQ(windows.window(WindowId::Bracket), window);
+    EXPECT_TRUE(windows.isVisible(WindowId::Bracket));
+    EXPECT_EQ(window->team(70)->text(), "Kansas");
+
+    state.slots[71] = "Duke";
+    windows.repaint(WindowId::Bracket);
+    EXPECT_EQ(window->team(71)->text(), "Duke");
+
+    // A window nobody registered is neither made nor shown.
+    windows.show(WindowId::Options);
+    EXPECT_EQ(windows.existing(WindowId::Options), nullptr);
+    EXPECT_FALSE(windows.isVisible(WindowId::Options));
+}
+
+TEST(Application, OpensTheMainWindowWithThePlaceholderTeams) {
+    Application program;
+    program.start();
+    auto* main = qobject_cast<BracketWindow*>(program.windows().existing(WindowId::Bracket));
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->team(0)->text(), "team  0");
+    EXPECT_EQ(main->team(63)->text(), "team  63");
+    EXPECT_EQ(main->team(64)->text(), "");
+    EXPECT_FALSE(program.windows().isVisible(WindowId::Welcome));
+}
+
+}  // namespace
+}  // namespace pelmora
