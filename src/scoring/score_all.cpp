@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "core/bracket_reader.h"
@@ -24,11 +25,28 @@ void reportRunError(Context& ctx, const std::error_code& error) {
 }
 
 // The list is kept in text order without regard to case, as a sorted list box keeps it.
-// Lines that differ only in case keep the order of the file list.
+// Lines that differ only in case keep the order of the file list. Each line's key is
+// lowered once, so that sorting thousands of lines stays cheap.
 void sortList(std::vector<std::string>& list) {
-    std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
-        return lessIgnoreCase(a, b);
-    });
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string key = list[i];
+        for (char& c : key) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        keys.emplace_back(std::move(key), i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> sorted;
+    sorted.reserve(list.size());
+    for (const auto& key : keys) {
+        sorted.push_back(std::move(list[key.second]));
+    }
+    list = std::move(sorted);
 }
 
 // Why `path` cannot be the directory Dir1 points at, or no error when it can.
