@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFontInfo>
 #include <QListWidget>
@@ -58,6 +59,10 @@ protected:
 
     void activate() {
         QEvent e(QEvent::WindowActivate);
+        QApplication::sendEvent(&window, &e);
+    }
+    void deactivate() {
+        QEvent e(QEvent::WindowDeactivate);
         QApplication::sendEvent(&window, &e);
     }
 
@@ -137,6 +142,27 @@ TEST_F(ScoreAllWindowTest, ActivationHidesAnEarlierPageWhenTheRunFails) {
     EXPECT_EQ(prompter.messages().size(), 1u);
     EXPECT_FALSE(browser->isVisibleTo(&window));
     EXPECT_EQ(window.findChild<QListWidget*>("List1")->count(), 0);
+}
+
+TEST_F(ScoreAllWindowTest, ComingBackFromAMessageBoxIsNoNewActivation) {
+    // Every run reports the short results file; a run per return from its own message
+    // box would never end.
+    writeBytes(pool.file("results.bkt"), "short\r\n");
+    activate();
+    ASSERT_EQ(prompter.messages().size(), 1u);
+
+    QDialog box;
+    box.setModal(true);
+    box.show();
+    deactivate();
+    box.hide();
+    activate();
+    EXPECT_EQ(prompter.messages().size(), 1u);
+
+    // Coming back from another window of the program runs again.
+    deactivate();
+    activate();
+    EXPECT_EQ(prompter.messages().size(), 2u);
 }
 
 }  // namespace
