@@ -66,8 +66,10 @@ struct DownloadSettings {
 struct ScoreAllState {
     std::vector<std::string> list;  // List1, kept sorted without regard to case
     bool webVisible = false;
-    std::string pagePath;  // the page the web view shows
-    std::string dirPath;   // Dir1
+    std::string pagePath;            // the page the web view shows
+    std::string dirPath;             // Dir1
+    std::vector<std::string> files;  // File1: the files of Dir1 at the last run
+    int pageWrites = 0;              // rises with every page written, so the view reloads it
 };
 
 // The print dialog.

@@ -1,0 +1,185 @@
+// The season score run (list the pool, read and score every player's bracket, write
+// Score.htm) against just reading the same bracket files' bytes, on generated pools.
+#include <benchmark/benchmark.h>
+
+// The program's headers first: AppState has a member named like Qt's "slots" macro.
+#include "core/bracket_file.h"
+#include "core/context.h"
+#include "core/text_file.h"
+#include "scoring/score_all.h"
+#include "scoring/score_all_window.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTextBrowser>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace pelmora;
+
+class SilentPrompter : public Prompter {
+public:
+    int shown = 0;
+    Answer message(const std::string&, Buttons, const std::string&) override {
+        ++shown;
+        return Answer::Ok;
+    }
+    std::string input(const std::string&, const std::string&, const std::string& answer,
+                      InputPlacement) override {
+        return answer;
+    }
+    std::optional<std::string> saveFile(const SaveDialogRequest&) override { return {}; }
+};
+
+class NoWindows : public WindowManager {
+public:
+    void show(WindowId) override {}
+    void hide(WindowId) override {}
+    [[nodiscard]] bool isVisible(WindowId) const override { return false; }
+    void repaint(WindowId) override {}
+    void closeMain() override {}
+};
+
+// A pool directory of `players` bracket files with random picks, removed at the end.
+class GeneratedPool {
+public:
+    explicit GeneratedPool(int players) {
+        std::random_device rd;
+        m_dir = std::filesystem::temp_directory_path() /
+                ("pelmora-bench-" + std::to_string(players) + "-" + std::to_string(rd()));
+        std::filesystem::create_directories(m_dir);
+        std::mt19937 random(players);
+        BracketSlots results;
+        for (int s = 0; s < kFirstRoundSlots; ++s) {
+            results[s] = "State University " + std::to_string(s);
+        }
+        const BracketSlots teams = results;
+        auto playOut = [&random](BracketSlots& b) {
+            for (int s = 0; s < kSlotCount - 1; s += 2) {
+                b[parentSlot(s)] = b[s + (random() & 1)];
+            }
+        };
+        playOut(results);
+        write("results.bkt", results);
+        write("initial.bkt", teams);
+        for (int p = 0; p < players; ++p) {
+            BracketSlots picks = teams;
+            playOut(picks);
+            const std::string name = "Player " + std::to_string(p) + ".bkt";
+            write(name, picks);
+            m_players.push_back(path() + "/" + name);
+        }
+    }
+    ~GeneratedPool() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    GeneratedPool(const GeneratedPool&) = delete;
+    GeneratedPool& operator=(const GeneratedPool&) = delete;
+
+    [[nodiscard]] std::string path() const { return m_dir.string(); }
+    [[nodiscard]] const std::vector<std::string>& players() const { return m_players; }
+
+private:
+    void write(const std::string& name, const BracketSlots& bracket) {
+        std::ofstream(path() + "/" + name, std::ios::binary) << bracketFileBytes(bracket);
+    }
+    std::filesystem::path m_dir;
+    std::vector<std::string> m_players;
+};
+
+// One pool per size, shared by both benchmarks of that size.
+const GeneratedPool& pool(int players) {
+    static std::map<int, std::unique_ptr<GeneratedPool>> pools;
+    auto& p = pools[players];
+    if (!p) {
+        p = std::make_unique<GeneratedPool>(players);
+    }
+    return *p;
+}
+
+void BM_ScoreAllRun(benchmark::State& st) {
+    const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
+    AppState state;
+    SilentPrompter prompter;
+    NoWindows windows;
+    Context ctx(state, prompter, windows);
+    state.curPath = generated.path();
+    for (auto _ : st) {
+        frmScoreAll::Form_Activate(ctx);
+        benchmark::DoNotOptimize(state.scoreAll.list.data());
+    }
+    if (prompter.shown != 0 || state.scoreAll.list.size() != generated.players().size()) {
+        st.SkipWithError("the run did not score every player");
+    }
+    st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+
+void BM_ReadPlayerFiles(benchmark::State& st) {
+    const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
+    std::string bytes;
+    for (auto _ : st) {
+        std::size_t total = 0;
+        for (const auto& file : generated.players()) {
+            if (readFileBytes(file, bytes)) {
+                st.SkipWithError("read failed");
+            }
+            total += bytes.size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+
+// The Score Season window showing a new run: the list refilled and the page loaded,
+// laid out and painted. Run it with QT_QPA_PLATFORM=offscreen, or on a display.
+void BM_WindowShowsRun(benchmark::State& st) {
+    const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
+    static int argc = 1;
+    static char name[] = "score_all_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    AppState state;
+    SilentPrompter prompter;
+    NoWindows windows;
+    Context ctx(state, prompter, windows);
+    state.curPath = generated.path();
+    frmScoreAll::Form_Activate(ctx);
+    ScoreAllWindow window(ctx);
+    window.show();
+    QApplication::processEvents();
+    const std::vector<std::string> runs[2] = {state.scoreAll.list, [&] {
+                                                  auto other = state.scoreAll.list;
+                                                  other.front() += " ";
+                                                  return other;
+                                              }()};
+    int run = 0;
+    for (auto _ : st) {
+        // A new run: another list and a page written again.
+        state.scoreAll.list = runs[run ^= 1];
+        ++state.scoreAll.pageWrites;
+        window.refreshFromState();
+        window.repaint();
+        QApplication::processEvents();
+    }
+    auto* list = window.findChild<QListWidget*>("List1");
+    auto* browser = window.findChild<QTextBrowser*>("brwWebBrowser");
+    if (list->count() != static_cast<int>(generated.players().size()) || !browser->isVisible()) {
+        st.SkipWithError("the window does not show the run");
+    }
+}
+
+BENCHMARK(BM_ScoreAllRun)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPlayerFiles)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowShowsRun)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

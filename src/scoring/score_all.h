@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "core/context.h"
+
+namespace pelmora {
+
+inline constexpr const char* kScoreAllRunError =
+    "An error occured in Sub Score_Click(), module ScoreAll. ";
+inline constexpr const char* kScoreAllLoadError = "An error occured in Sub Form_Load(). ";
+
+// True for a file of the pool directory that holds a player's bracket: its name ends in
+// ".bkt" and is none of "initial.bkt", "results.bkt" and "settings.bkt" (all exact,
+// case-sensitive).
+[[nodiscard]] bool isPlayerBracketFile(const std::string& fileName);
+
+// One line of the season score list: the total in signed form, padded in front so that
+// totals from 0 to 999 end in the same column (two blanks below 10, negatives included,
+// one from 10 to 99, none from 100), two blanks and the bracket name.
+[[nodiscard]] std::string scoreListLine(int total, const std::string& bracketName);
+
+// `text` with "&", "<" and ">" written as HTML entities.
+[[nodiscard]] std::string escapeHtml(const std::string& text);
+
+// The season score window's handlers.
+namespace frmScoreAll {
+
+// Each time the window becomes active: points Dir1 at the current pool directory, hides
+// the web view and runs "Score All".
+void Form_Activate(Context& ctx);
+
+// "Score All": scores every player bracket of the pool against its results bracket,
+// fills the list, writes Score.htm and shows it in the web view.
+void Score_Click(Context& ctx);
+
+// "Cancel": hides the window; the list and the page stay.
+void cmdCancel_Click(Context& ctx);
+
+}  // namespace frmScoreAll
+
+}  // namespace pelmora
