@@ -1,21 +1,76 @@
 #include "app/application.h"
 
+#include "app/commands.h"
+#include "app/download_settings.h"
+#include "app/quick_switch.h"
+#include "app/settings_store.h"
+#include "app/signal_closer.h"
+#include "app/startup.h"
 #include "app/welcome_window.h"
+#include "app/xrandr_display.h"
+#include "pool/download_flow.h"
+#include "pool/qt_network.h"
+#include "print/print_window.h"
+#include "print/qt_printer.h"
+#include "scoring/options_window.h"
+#include "scoring/score_all_window.h"
 #include "scoring/score_click.h"
 
 namespace pelmora {
 
 Application::Application()
-    : m_prompter([this] { m_windows.refreshAll(); }), m_ctx(m_state, m_prompter, m_windows) {
+    : m_prompter([this] { m_windows.refreshAll(); }),
+      m_ctx(m_state, m_prompter, m_windows),
+      m_store(std::make_unique<SettingsStore>(defaultSettingsStorePath(), m_prompter)),
+      m_display(std::make_unique<XrandrDisplay>(XrandrDisplay::sessionDisplayName())),
+      m_network(std::make_unique<QtNetwork>()),
+      m_printer(std::make_unique<QtPrinter>()),
+      m_random(std::random_device{}()) {
+    m_ctx.store = m_store.get();
+    m_ctx.display = m_display.get();
+    m_ctx.network = m_network.get();
+    m_ctx.printer = m_printer.get();
+    m_ctx.random = [this] { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random); };
     m_handlers = handlers();
     registerWindows();
+    // SIGINT, SIGTERM and SIGHUP close the main window as its close box does, so the
+    // settings are stored and the display is switched back.
+    m_signals = std::make_unique<SignalCloser>([this] { m_windows.closeMain(); });
 }
 
+Application::~Application() = default;
+
 BracketWindow::Handlers Application::handlers() {
+    using Flow = void (*)(Context&);
+    const std::pair<const char*, Flow> flows[] = {
+        {"newPool_Click", newPool_Click},
+        {"newBracket_Click", newBracket_Click},
+        {"save_Click", save_Click},
+        {"SaveAs_Click", SaveAs_Click},
+        {"menuPrint_Click", menuPrint_Click},
+        {"initial_Click", initial_Click},
+        {"loadInitial_Click", loadInitial_Click},
+        {"loadResults_Click", loadResults_Click},
+        {"results_Click", results_Click},
+        {"mnuexit_Click", mnuexit_Click},
+        {"clearBracket_Click", clearBracket_Click},
+        {"mnuUpdate_Click", mnuUpdate_Click},
+        {"Score_Click", Score_Click},
+        {"scoreAll_Click", scoreAll_Click},
+        {"options_Click", options_Click},
+        {"cmdSave_Click", cmdSave_Click},
+        {"cmdnewBracket_Click", cmdnewBracket_Click},
+        {"Quickpool_GotFocus", Quickpool_GotFocus},
+        {"Quickpool_click", Quickpool_click},
+        {"Quickpool_LostFocus", Quickpool_LostFocus},
+        {"quickplayer_GotFocus", quickplayer_GotFocus},
+        {"quickplayer_Click", quickplayer_Click},
+        {"quickplayer_LostFocus", quickplayer_LostFocus},
+    };
     BracketWindow::Handlers h;
-    h["Score_Click"] = [this] { Score_Click(m_ctx); };
-    // The commands of the menus, buttons and boxes join this map by their handler
-    // names ("save_Click", "Quickpool_GotFocus", ...) as they are added.
+    for (const auto& [name, flow] : flows) {
+        h[name] = [this, flow] { flow(m_ctx); };
+    }
     return h;
 }
 
@@ -25,8 +80,9 @@ void Application::registerWindows() {
     });
     m_windows.registerWindow(
         WindowId::Welcome, [this] { return new WelcomeWindow([this] { run("newPool_Click"); }); });
-    // The Options, ScoreAll, Print and Wizard1 to Wizard4 windows are registered here
-    // the same way.
+    m_windows.registerWindow(WindowId::Options, [this] { return new OptionsWindow(m_ctx); });
+    m_windows.registerWindow(WindowId::ScoreAll, [this] { return new ScoreAllWindow(m_ctx); });
+    m_windows.registerWindow(WindowId::Print, [this] { return new PrintWindow(m_ctx); });
 }
 
 void Application::run(const std::string& handler) {
@@ -38,16 +94,19 @@ void Application::run(const std::string& handler) {
 }
 
 void Application::shutDown() {
-    // Form_Unload runs here.
+    if (m_shutDown) {
+        return;
+    }
+    m_shutDown = true;
+    Form_Unload(m_ctx);
 }
 
 void Application::start() {
-    // Until start-up reads the last pool, the first round shows its placeholder teams.
-    for (int s = 0; s < kFirstRoundSlots; ++s) {
-        m_state.slots[s] = "team  " + std::to_string(s);
-    }
+    readDownloadSettings(m_ctx);
+    enterProgram(m_ctx);
     m_windows.show(WindowId::Bracket);
-    // Start-up (Form_Load) runs here, once the main window is on the screen.
+    Form_Load(m_ctx);
+    m_windows.refreshAll();
 }
 
 }  // namespace pelmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <random>
 #include <string>
 
 #include "app/bracket_window.h"
@@ -11,15 +12,22 @@
 
 namespace pelmora {
 
-// The program as a whole: the one state, the dialogs, the windows and the commands
-// wired together. Made after the QApplication and gone before it.
+class SettingsStore;
+class XrandrDisplay;
+class QtNetwork;
+class QtPrinter;
+class SignalCloser;
+
+// The program as a whole: the one state, the dialogs, the ports to the system, the
+// windows and the commands wired together. Made after the QApplication and gone before it.
 class Application {
 public:
     Application();
+    ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Shows the main window.
+    // The entry routine: switches the display, shows the main window and loads it.
     void start();
 
     [[nodiscard]] Context& context() { return m_ctx; }
@@ -37,7 +45,14 @@ private:
     QtWindowManager m_windows;
     QtPrompter m_prompter;
     Context m_ctx;
+    std::unique_ptr<SettingsStore> m_store;
+    std::unique_ptr<XrandrDisplay> m_display;
+    std::unique_ptr<QtNetwork> m_network;
+    std::unique_ptr<QtPrinter> m_printer;
+    std::unique_ptr<SignalCloser> m_signals;
+    std::mt19937 m_random;
     BracketWindow::Handlers m_handlers;
+    bool m_shutDown = false;
 };
 
 }  // namespace pelmora

@@ -81,6 +81,30 @@ void readSeasonFile(Context& ctx, bool report) {
     state.options.seasonDir = seasonDir;
 }
 
+// The name under which the last bracket is reopened. Bracket names are compared exactly,
+// but the main window's caption before any bracket is opened is "Initial", and that is
+// what a first run stores as the last bracket: where the pool has no file of exactly that
+// name, the one file whose name differs from it only in letter case is the bracket meant.
+std::string reopenedName(const AppState& state, const std::string& bracket) {
+    std::vector<std::string> files;
+    if (listFiles(getcurPath(state), files)) {
+        return bracket;
+    }
+    const std::string fileName = bracket + ".bkt";
+    std::string match;
+    int matches = 0;
+    for (const auto& file : files) {
+        if (file == fileName) {
+            return bracket;
+        }
+        if (equalsIgnoreCase(file, fileName)) {
+            match = file.substr(0, file.size() - 4);
+            ++matches;
+        }
+    }
+    return matches == 1 ? match : bracket;
+}
+
 // Reopens the pool and the bracket of the last run.
 void reopenLastBracket(Context& ctx, bool report) {
     AppState& state = ctx.state;
@@ -98,7 +122,7 @@ void reopenLastBracket(Context& ctx, bool report) {
         return;  // there is no bracket to load from a pool directory that is not there
     }
     state.file1Path = state.dir1Path;
-    loadBkt(ctx, bracket);
+    loadBkt(ctx, reopenedName(state, bracket));
 }
 
 }  // namespace

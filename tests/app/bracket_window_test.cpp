@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/application.h"
 #include "app/qt_window_manager.h"
 #include "support/fake_prompter.h"
 
@@ -369,18 +368,6 @@ TEST_F(BracketWindowTest, WindowIsMadeOnceAndOnlyHiddenAfterwards) {
     windows.show(WindowId::Options);
     EXPECT_EQ(windows.existing(WindowId::Options), nullptr);
     EXPECT_FALSE(windows.isVisible(WindowId::Options));
-}
-
-TEST(Application, OpensTheMainWindowWithThePlaceholderTeams) {
-    Application program;
-    program.start();
-    auto* main = qobject_cast<BracketWindow*>(program.windows().existing(WindowId::Bracket));
-    ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(main->team(0)->text(), "team  0");
-    EXPECT_EQ(main->team(63)->text(), "team  63");
-    EXPECT_EQ(main->team(64)->text(), "");
-    EXPECT_FALSE(program.windows().isVisible(WindowId::Welcome));
 }
 
 }  // namespace
