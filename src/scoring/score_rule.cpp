@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace pelmora {
@@ -27,6 +28,9 @@ bool readNumber(const std::string& text, double& value) {
     }
     if (begin < end && text[begin] == '+') {
         ++begin;
+        if (begin < end && text[begin] == '-') {
+            return false;
+        }
     }
     if (begin == end) {
         return false;
@@ -45,12 +49,14 @@ double roundHalfEven(double v) {
 }  // namespace
 
 std::error_code pointValues(const PointTexts& texts, PointValues& values) {
+    std::error_code error;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (!readNumber(texts[i], values[i])) {
-            return std::make_error_code(std::errc::invalid_argument);
+            values[i] = std::numeric_limits<double>::quiet_NaN();
+            error = std::make_error_code(std::errc::invalid_argument);
         }
     }
-    return {};
+    return error;
 }
 
 int roundOfSlot(int slot) {
@@ -81,7 +87,12 @@ ScoreResult scoreBracket(const BracketSlots& picks, const BracketSlots& results,
         if (results[s].empty()) {
             verdict = Verdict::Open;
         } else if (picks[s] == results[s]) {
-            const double sum = roundHalfEven(total + points[roundOfSlot(s)]);
+            const double value = points[roundOfSlot(s)];
+            if (std::isnan(value)) {
+                result.error = std::make_error_code(std::errc::invalid_argument);
+                return result;
+            }
+            const double sum = roundHalfEven(total + value);
             if (sum < kMinTotal || sum > kMaxTotal) {
                 result.error = std::make_error_code(std::errc::value_too_large);
                 return result;
@@ -99,6 +110,11 @@ ScoreResult scoreBracket(const BracketSlots& picks, const BracketSlots& results,
 }
 
 std::error_code pointsAvailable(const PointValues& points, int& available) {
+    for (double value : points) {
+        if (std::isnan(value)) {
+            return std::make_error_code(std::errc::invalid_argument);
+        }
+    }
     const double sum =
         32 * points[0] + 16 * points[1] + 8 * points[2] + 4 * points[3] + 2 * points[4] + points[5];
     const double rounded = roundHalfEven(sum);
