@@ -17,6 +17,7 @@
 #include "core/text.h"
 #include "core/text_file.h"
 #include "pool/download_flow.h"
+#include "scoring/point_validation.h"
 #include "scoring/score_rule.h"
 
 namespace pelmora {
@@ -199,6 +200,11 @@ void newPoolWiz1_cmdnext_Click(Context& ctx) {
     }
     ctx.windows.hide(WindowId::Wizard1);
     ctx.windows.show(WindowId::Wizard2);
+}
+
+void newPoolWiz1_points_LostFocus(Context& ctx, int index) {
+    std::string& text = ctx.state.wizard.points.at(static_cast<std::size_t>(index));
+    text = validatePointText(text);
 }
 
 void newPoolWiz1_cmdCancel_Click(Context& ctx) {

@@ -37,6 +37,8 @@ void startNewPoolWizard(Context& ctx);
 
 // Step 1: creates the pool's directory with its settings file and moves on to step 2.
 void newPoolWiz1_cmdnext_Click(Context& ctx);
+// Step 1: point field `index` (in the order of PointTexts) lost the input focus.
+void newPoolWiz1_points_LostFocus(Context& ctx, int index);
 // Step 1: empties the pool name and ends the run.
 void newPoolWiz1_cmdCancel_Click(Context& ctx);
 
