@@ -1,7 +1,8 @@
 #include "pool/new_pool_wiz_window.h"
 
-#include <QCloseEvent>
+#include <QFont>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,13 @@ NewPoolWizWindow::NewPoolWizWindow(Context& ctx, const char* name, int widthTwip
     setObjectName(name);
     setWindowTitle("New Pool Wizard");
     setModal(false);
+    // The wizard's face, "MS Sans Serif" 8.25 pt, where the system has it; otherwise a
+    // narrow sans-serif face, so that every caption fits its designed place.
+    QFont face;
+    face.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
+                      QStringLiteral("Liberation Sans")});
+    face.setPointSizeF(8.25);
+    setFont(face);
     setSizeGripEnabled(false);
     const QRect inside = twips(0, 0, widthTwips, heightTwips);
     setFixedSize(inside.size());
@@ -27,17 +35,13 @@ NewPoolWizWindow::NewPoolWizWindow(Context& ctx, const char* name, int widthTwip
     }
 }
 
-void NewPoolWizWindow::reject() {
+void NewPoolWizWindow::keyPressEvent(QKeyEvent* e) {
     // No control of the wizard answers Escape.
-}
-
-void NewPoolWizWindow::closeEvent(QCloseEvent* e) {
-    // The windows have no close box: the user leaves them only through their buttons.
-    if (e->spontaneous()) {
-        e->ignore();
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
         return;
     }
-    QDialog::closeEvent(e);
+    QDialog::keyPressEvent(e);
 }
 
 QRect NewPoolWizWindow::twips(int x, int y, int width, int height) {

@@ -17,7 +17,7 @@ namespace pelmora {
 // What the four windows of the new-pool wizard share: the caption "New Pool Wizard",
 // a fixed size without minimise, maximise or close button, a place in the centre of
 // the screen, and controls placed in twips. A window of the wizard is modeless and
-// is only ever hidden, never closed, so its fields keep their contents; Escape does
+// is only hidden, never destroyed, so its fields keep their contents; Escape does
 // nothing.
 class NewPoolWizWindow : public QDialog {
     Q_OBJECT
@@ -31,8 +31,7 @@ protected:
     NewPoolWizWindow(Context& ctx, const char* name, int widthTwips, int heightTwips,
                      Qt::WindowFlags kind, QWidget* parent);
 
-    void reject() override;
-    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
     // A rectangle given in twips, in pixels.
     [[nodiscard]] static QRect twips(int x, int y, int width, int height);

@@ -135,6 +135,12 @@ TEST_F(WizardWindowsTest, StepOneTypesValidatesAndCreatesThePool) {
     QTest::mouseClick(child<QPushButton>(window, "cmdCancel"), Qt::LeftButton);
     EXPECT_EQ(w.state.wizard.poolName, "");
     EXPECT_EQ(poolName->text(), "");
+
+    // Escape does nothing; closing (as the program does when it ends) is not refused.
+    QTest::keyClick(poolName, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(WizardWindowsTest, StepTwoShowsTheChoiceAndTheProgress) {
