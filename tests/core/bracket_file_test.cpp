@@ -23,9 +23,22 @@ std::string linesFile(int count, const std::string& prefix = "Team ") {
     return bytes;
 }
 
+// A results bracket of a tournament not yet started: loading a player's bracket scores it
+// quietly, with no slot coloured.
+std::string notStartedResults() {
+    std::string bytes;
+    for (int i = 0; i < 127; ++i) {
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 class BracketFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { t.state.curPath = pool.path(); }
+    void SetUp() override {
+        t.state.curPath = pool.path();
+        writeBytes(pool.file("results.bkt"), notStartedResults());
+    }
     TempDir pool;
     TestContext t;
 };
@@ -161,6 +174,7 @@ TEST_F(BracketFileTest, LoadByPathDerivesTheName) {
     t.state.curPath = pool.file("Office");
     std::filesystem::create_directory(t.state.curPath);
     writeBytes(pool.file("Office/Jim.bkt"), linesFile(127));
+    writeBytes(pool.file("Office/results.bkt"), notStartedResults());
     const std::pair<std::string, std::string> cases[] = {
         {pool.file("Office/Jim.bkt"), "Jim"},
         // A file outside the pool: only the part up to the first separator goes.

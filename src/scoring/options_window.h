@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+
+// Before any Qt header: AppState has a member named like Qt's "slots" keyword.
+#include "core/context.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace pelmora {
+
+// The Options dialog (frmOptions): the points for each round of the current pool, with
+// the hidden advance flag and season name. Modeless; it reloads the pool settings file
+// each time it becomes the active window.
+class OptionsWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit OptionsWindow(Context& ctx, QWidget* parent = nullptr);
+
+    // Sets every field from the state.
+    void refreshFromState();
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void activate();
+
+    Context& m_ctx;
+    QLabel* m_baseDirectory = nullptr;
+    QGroupBox* m_frame = nullptr;
+    std::array<QLineEdit*, 6> m_points{};
+    QCheckBox* m_advance = nullptr;
+    QLabel* m_seasonLabel = nullptr;
+    QLineEdit* m_seasonDir = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_save = nullptr;
+    // True while the window that last had the focus was a modal box (a message box
+    // shown by this window, say): coming back from it is no activation.
+    bool m_focusInModal = false;
+};
+
+}  // namespace pelmora
