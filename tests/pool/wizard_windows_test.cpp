@@ -30,14 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "wizard_windows_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // Brings the wizard's windows up to date after each event, as the program's window
 // manager does.
 class RefreshingWindows : public test::FakeWindows {
@@ -83,10 +75,7 @@ void expectWizardWindow(QWidget& window, Qt::WindowType kind, QSize size) {
 
 class WizardWindowsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        application();
-        w.state.basePath = base.path() + "/";
-    }
+    void SetUp() override { w.state.basePath = base.path() + "/"; }
     TempDir base;
     WizardContext w;
 };
@@ -230,3 +219,14 @@ TEST_F(WizardWindowsTest, StepFourFloatsWithOneButton) {
 
 }  // namespace
 }  // namespace pelmora
+
+// The widgets need one application object for the whole run, made before any test and
+// gone before the program's static objects.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
