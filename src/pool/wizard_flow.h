@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/context.h"
@@ -32,9 +33,6 @@ inline constexpr std::size_t kMaxPoolNameLength = 253;
 // The season file: basePath followed by "settings.bkt".
 [[nodiscard]] std::string seasonFilePath(const AppState& state);
 
-// Starts the wizard: shows step 1 with the fields of the previous run.
-void startNewPoolWizard(Context& ctx);
-
 // Step 1: creates the pool's directory with its settings file and moves on to step 2.
 void newPoolWiz1_cmdnext_Click(Context& ctx);
 // Step 1: point field `index` (in the order of PointTexts) lost the input focus.
@@ -42,8 +40,9 @@ void newPoolWiz1_points_LostFocus(Context& ctx, int index);
 // Step 1: empties the pool name and ends the run.
 void newPoolWiz1_cmdCancel_Click(Context& ctx);
 
-// Step 2: downloads the initial bracket, or writes the placeholder brackets for the
-// hand-typed path, and moves on to step 3.
+// Step 2: downloads the initial and results brackets, or, when the teams are to be
+// typed in by hand, writes the season file and brackets of "Team 0" to "Team 63"; then
+// moves on to step 3.
 void newPoolWiz2_cmdnext_Click(Context& ctx);
 // Step 2: removes the new pool and puts back what the wizard changed.
 void newPoolWiz2_cmdCancel_Click(Context& ctx);
