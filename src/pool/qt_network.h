@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pool/network_port.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace pelmora {
+
+// The limits of one request: it ends after `stallLimit` without progress, and an answer
+// longer than `maxBytes` is refused.
+struct NetworkLimits {
+    std::chrono::milliseconds stallLimit{30000};
+    std::int64_t maxBytes = 1024 * 1024;
+};
+
+// The downloads over Qt Network. Each request blocks the caller in a local event loop
+// that keeps windows repainting but takes no user input.
+//
+// Failure codes of downloadToFile: the HTTP status when the server answered with one
+// that is not a success; a request ended for want of progress gives
+// QNetworkReply::TimeoutError, an answer over the size limit
+// QNetworkReply::UnknownContentError; any other failure Qt's network error number; a
+// file that cannot be written the system's error number, negated.
+//
+// Create it after the application object: its requests run in the application's event
+// loop.
+class QtNetwork : public NetworkPort {
+public:
+    explicit QtNetwork(NetworkLimits limits = {});
+    ~QtNetwork() override;
+    QtNetwork(const QtNetwork&) = delete;
+    QtNetwork& operator=(const QtNetwork&) = delete;
+
+    [[nodiscard]] bool networkAlive(const std::string& serverUrl) override;
+    bool openSession() override;
+    bool openUrl(const std::string& url) override;
+    void closeSession() override;
+    int downloadToFile(const std::string& url, const std::string& path) override;
+
+private:
+    struct Fetched;
+    enum class Purpose { Probe, Download };
+    Fetched fetch(const std::string& url, Purpose purpose);
+
+    NetworkLimits m_limits;
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+};
+
+}  // namespace pelmora
