@@ -47,8 +47,12 @@ struct WizardState {
     bool step3NextEnabled = true;
     bool step3Created = false;
     bool step4Created = false;
+    // The directory that step 1 created in this run: the only one Cancel removes.
+    std::string createdPoolDir;
     // What the wizard changed, so that Cancel can put it back.
+    bool curPathSaved = false;
     std::string savedCurPath;
+    bool seasonDirSaved = false;
     std::string savedSeasonDir;
     bool seasonFileSaved = false;
     bool seasonFileExisted = false;

@@ -1,0 +1,93 @@
+#include "pool/new_pool_wiz_window.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "core/slot_layout.h"
+
+namespace pelmora {
+
+NewPoolWizWindow::NewPoolWizWindow(Context& ctx, const char* name, int widthTwips, int heightTwips,
+                                   Qt::WindowFlags kind, QWidget* parent)
+    : QDialog(parent, kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_ctx(ctx) {
+    setObjectName(name);
+    setWindowTitle("New Pool Wizard");
+    setModal(false);
+    // The wizard's face, "MS Sans Serif" 8.25 pt, where the system has it; otherwise a
+    // narrow sans-serif face, so that every caption fits its designed place.
+    QFont face;
+    face.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
+                      QStringLiteral("Liberation Sans")});
+    face.setPointSizeF(8.25);
+    setFont(face);
+    setSizeGripEnabled(false);
+    const QRect inside = twips(0, 0, widthTwips, heightTwips);
+    setFixedSize(inside.size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect place(QPoint(), inside.size());
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
+}
+
+void NewPoolWizWindow::keyPressEvent(QKeyEvent* e) {
+    // No control of the wizard answers Escape.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+QRect NewPoolWizWindow::twips(int x, int y, int width, int height) {
+    return {x / kTwipsPerPixel, y / kTwipsPerPixel, width / kTwipsPerPixel,
+            height / kTwipsPerPixel};
+}
+
+QLabel* NewPoolWizWindow::label(const QString& caption, QWidget* parent, const QRect& place) {
+    auto* l = new QLabel(caption, parent);
+    l->setAccessibleName(caption);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setGeometry(place);
+    return l;
+}
+
+QPushButton* NewPoolWizWindow::button(const QString& caption, const char* name, const QRect& place,
+                                      std::function<void(Context&)> flow) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setAccessibleName(caption);
+    b->setGeometry(place);
+    connect(b, &QPushButton::clicked, this, [this, flow = std::move(flow)] { run(flow); });
+    return b;
+}
+
+QLineEdit* NewPoolWizWindow::field(const char* name, QWidget* parent, const QRect& place,
+                                   std::string& target) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(place);
+    connect(edit, &QLineEdit::textEdited, this,
+            [&target](const QString& text) { target = text.toStdString(); });
+    return edit;
+}
+
+void NewPoolWizWindow::run(const std::function<void(Context&)>& flow) {
+    flow(m_ctx);
+    m_ctx.windows.refreshAll();
+}
+
+void NewPoolWizWindow::setTextIfChanged(QLineEdit* edit, const std::string& text) {
+    const QString value = QString::fromStdString(text);
+    if (edit->text() != value) {
+        edit->setText(value);
+    }
+}
+
+}  // namespace pelmora
