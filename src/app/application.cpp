@@ -9,6 +9,10 @@
 #include "app/welcome_window.h"
 #include "app/xrandr_display.h"
 #include "pool/download_flow.h"
+#include "pool/new_pool_wiz1.h"
+#include "pool/new_pool_wiz2.h"
+#include "pool/new_pool_wiz3.h"
+#include "pool/new_pool_wiz4.h"
 #include "pool/qt_network.h"
 #include "print/print_window.h"
 #include "print/qt_printer.h"
@@ -83,6 +87,10 @@ void Application::registerWindows() {
     m_windows.registerWindow(WindowId::Options, [this] { return new OptionsWindow(m_ctx); });
     m_windows.registerWindow(WindowId::ScoreAll, [this] { return new ScoreAllWindow(m_ctx); });
     m_windows.registerWindow(WindowId::Print, [this] { return new PrintWindow(m_ctx); });
+    m_windows.registerWindow(WindowId::Wizard1, [this] { return new NewPoolWiz1(m_ctx); });
+    m_windows.registerWindow(WindowId::Wizard2, [this] { return new NewPoolWiz2(m_ctx); });
+    m_windows.registerWindow(WindowId::Wizard3, [this] { return new NewPoolWiz3(m_ctx); });
+    m_windows.registerWindow(WindowId::Wizard4, [this] { return new NewPoolWiz4(m_ctx); });
 }
 
 void Application::run(const std::string& handler) {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-// Before any Qt header: AppState has a member named like Qt's "slots" keyword.
+#include "app/state_view.h"
 #include "core/context.h"
 
 #include <QDialog>
@@ -19,12 +19,12 @@ namespace pelmora {
 // the screen, and controls placed in twips. A window of the wizard is modeless and
 // is only hidden, never destroyed, so its fields keep their contents; Escape does
 // nothing.
-class NewPoolWizWindow : public QDialog {
+class NewPoolWizWindow : public QDialog, public StateView {
     Q_OBJECT
 
 public:
     // Sets every control from the state.
-    virtual void refreshFromState() = 0;
+    void refreshFromState() override = 0;
 
 protected:
     // `widthTwips` x `heightTwips` is the size of the window's inside.

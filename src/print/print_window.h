@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/state_view.h"
 #include "core/context.h"
 
 class QCheckBox;
@@ -17,12 +18,12 @@ class PreviewArea;
 
 // frmPrint, the print dialog: the preview of the bracket on show, "Print", the list of
 // the pool's brackets and the batch commands.
-class PrintWindow : public QWidget {
+class PrintWindow : public QWidget, public StateView {
 public:
     explicit PrintWindow(Context& ctx, QWidget* parent = nullptr);
 
     // Sets every control from the state.
-    void refreshFromState();
+    void refreshFromState() override;
 
 protected:
     bool event(QEvent* event) override;

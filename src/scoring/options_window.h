@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "app/state_view.h"
 #include "core/context.h"
 
 class QCheckBox;
@@ -17,14 +18,14 @@ namespace pelmora {
 // The Options dialog (frmOptions): the points for each round of the current pool, with
 // the hidden advance flag and season name. Modeless; it reloads the pool settings file
 // each time it becomes the active window.
-class OptionsWindow : public QWidget {
+class OptionsWindow : public QWidget, public StateView {
     Q_OBJECT
 
 public:
     explicit OptionsWindow(Context& ctx, QWidget* parent = nullptr);
 
     // Sets every field from the state.
-    void refreshFromState();
+    void refreshFromState() override;
 
 protected:
     bool event(QEvent* e) override;

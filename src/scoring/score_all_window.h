@@ -2,6 +2,7 @@
 
 // The state comes before any Qt header: AppState has a member named like Qt's "slots"
 // keyword macro.
+#include "app/state_view.h"
 #include "core/context.h"
 
 #include <QWidget>
@@ -16,7 +17,7 @@ class QTextBrowser;
 namespace pelmora {
 
 // frmScoreAll, "Score Season": the list of every player's score beside the season page.
-class ScoreAllWindow : public QWidget {
+class ScoreAllWindow : public QWidget, public StateView {
     Q_OBJECT
 
 public:
@@ -24,7 +25,7 @@ public:
 
     // Sets every widget from the state. Cheap when nothing changed: the list and the
     // page are only rebuilt when the state holds new ones.
-    void refreshFromState();
+    void refreshFromState() override;
 
 protected:
     bool event(QEvent* e) override;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-// Before any Qt header: AppState has a member named like Qt's "slots" keyword.
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 
