@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
@@ -71,6 +72,12 @@ std::string QtPrompter::input(const std::string& prompt, const std::string& titl
     dialog.setWindowTitle(toQt(title));
     dialog.setLabelText(toQt(prompt));
     dialog.setTextValue(toQt(defaultAnswer));
+    // A long prompt wraps into a box of a comfortable width rather than one long line.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        label->setWordWrap(true);
+    }
+    dialog.setMinimumWidth(420);
+    dialog.resize(420, dialog.sizeHint().height());
     if (placement == InputPlacement::TopLeftAtScreenCentre) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             dialog.move(screen->geometry().center());
