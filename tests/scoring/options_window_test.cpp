@@ -219,14 +219,3 @@ TEST(OptionsWindowModal, ClosingAMessageBoxIsNoNewActivation) {
 
 }  // namespace
 }  // namespace pelmora
-
-// The widgets need one application object for the whole run, made before any test and
-// gone before the program's static objects.
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -35,14 +35,6 @@ public:
 
 class ScoreAllWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "score_all_window_test";
-        static char* argv[] = {name, nullptr};
-        s_app = std::make_unique<QApplication>(argc, argv);
-    }
-    static void TearDownTestSuite() { s_app.reset(); }
-
     void SetUp() override {
         state.curPath = pool.path();
         BracketSlots results;
@@ -66,7 +58,6 @@ protected:
         QApplication::sendEvent(&window, &e);
     }
 
-    static std::unique_ptr<QApplication> s_app;
     TempDir pool;
     AppState state;
     test::FakePrompter prompter;
@@ -74,8 +65,6 @@ protected:
     Context ctx{state, prompter, windows};
     ScoreAllWindow window{ctx};
 };
-
-std::unique_ptr<QApplication> ScoreAllWindowTest::s_app;
 
 TEST_F(ScoreAllWindowTest, HasTheDesignedControls) {
     EXPECT_EQ(window.objectName(), "frmScoreAll");
