@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <csignal>
+
 #include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
@@ -101,6 +103,28 @@ TEST(Application, FirstRunThenASecondStartReopensThePoolAndBracket) {
         EXPECT_FALSE(state.options.advance);
         program.windows().closeMain();
     }
+}
+
+TEST(Application, ATerminationSignalShutsDownAsTheCloseBoxDoes) {
+    FreshHome home;
+    {
+        DialogAnswerer answerer;
+        Application program;
+        program.start();
+        program.context().state.bracketName = "Ann";
+        program.context().state.seasonLabel = "Office";
+        program.context().state.curPath = home.dir.path() + "/BracketData/Office";
+        ::raise(SIGTERM);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(program.windows().isVisible(WindowId::Bracket));
+    }
+    const std::string store = readBytes(home.dir.file("config/Corvane/bktdat.conf"));
+    EXPECT_NE(store.find("LastBracket=1:Ann"), std::string::npos) << store;
+    EXPECT_NE(store.find("LastPool=1:Office"), std::string::npos) << store;
+    EXPECT_NE(store.find("LastPath=1:" + home.dir.path() + "/BracketData/Office"),
+              std::string::npos)
+        << store;
 }
 
 }  // namespace
