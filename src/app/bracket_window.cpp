@@ -191,6 +191,10 @@ QComboBox* BracketWindow::addCombo(const char* name, int left, int top, int widt
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setFont(sansSerif());
     box->installEventFilter(this);
+    // An entry is chosen from the list or stepped to with the keys, never by leaving the
+    // box or pressing Enter with a text that happens to name one: the box would
+    // otherwise report such a text as chosen when it finishes editing.
+    QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
     place(box, left, top, width, height);
     return box;
 }
@@ -533,9 +537,11 @@ bool BracketWindow::comboEvent(QComboBox* box, QEvent* event) {
     const bool isPool = box == m_quickpool;
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         // Opening the drop-down list or switching to another program is no change of
-        // focus inside the window.
+        // focus inside the window. The list takes the focus twice as it opens: once
+        // for the popup and once more for its view, and only the first says so.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) {
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
+            listIsOpen(box)) {
             return false;
         }
         if (event->type() == QEvent::FocusIn) {
@@ -545,6 +551,11 @@ bool BracketWindow::comboEvent(QComboBox* box, QEvent* event) {
         }
     }
     return false;
+}
+
+bool BracketWindow::listIsOpen(QComboBox* box) {
+    const QWidget* popup = QApplication::activePopupWidget();
+    return popup != nullptr && popup == box->view()->window();
 }
 
 bool BracketWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -68,6 +68,8 @@ private:
     bool fieldEvent(int slot, QEvent* event);
     bool clientEvent(QEvent* event);
     bool comboEvent(QComboBox* box, QEvent* event);
+    // Whether the drop-down list of `box` is the open popup.
+    [[nodiscard]] static bool listIsOpen(QComboBox* box);
 
     Context& m_ctx;
     Handlers m_handlers;

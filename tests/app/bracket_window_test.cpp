@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -11,10 +12,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
+#include <filesystem>
+#include <functional>
+#include <map>
 
 #include "app/qt_window_manager.h"
+#include "app/quick_switch.h"
+#include "core/text.h"
 #include "support/fake_prompter.h"
+#include "support/temp_dir.h"
 
 namespace pelmora {
 namespace {
@@ -39,7 +48,12 @@ protected:
         }
         BracketWindow::Handlers handlers;
         for (const char* name : kHandlerNames) {
-            handlers[name] = [this, name] { calls.emplace_back(name); };
+            handlers[name] = [this, name] {
+                calls.emplace_back(name);
+                if (auto flow = flows.find(name); flow != flows.end()) {
+                    flow->second(ctx);
+                }
+            };
         }
         windows.registerWindow(WindowId::Bracket, [this, handlers] {
             return new BracketWindow(ctx, handlers, [this] { ++closes; });
@@ -84,6 +98,8 @@ protected:
     QtWindowManager windows;
     Context ctx{state, prompter, windows};
     std::vector<std::string> calls;
+    // Flows the handlers run after recording their call.
+    std::map<std::string, std::function<void(Context&)>> flows;
     int closes = 0;
     BracketWindow* window = nullptr;
 };
@@ -285,6 +301,144 @@ TEST_F(BracketWindowTest, BoxesWriteTheirTextAndRunTheirHandlers) {
     Q_EMIT pool->textActivated(pool->itemText(1));
     EXPECT_EQ(state.quickPool.text, "season1");
     EXPECT_EQ(calls, std::vector<std::string>{"Quickpool_click"});
+}
+
+// The pool and player boxes with their real focus flows over a base directory holding
+// the pools Lunch and Office, Office holding the brackets initial and Jim.
+class QuickBoxTest : public BracketWindowTest {
+protected:
+    QuickBoxTest() {
+        for (const char* pool : {"Lunch", "Office"}) {
+            std::filesystem::create_directory(base.file(pool));
+        }
+        for (const char* file : {"initial.bkt", "Jim.bkt"}) {
+            test::writeBytes(base.file("Office") + kSepStr + file, "");
+        }
+        state.basePath = base.path() + kSepStr;
+        state.file1Path = base.file("Office");
+        state.seasonLabel = "Lunch";
+        state.bracketName = "initial";
+        state.quickPool = {"Lunch", {"Lunch"}};
+        state.quickPlayer = {"initial", {"initial"}};
+        flows["Quickpool_GotFocus"] = Quickpool_GotFocus;
+        flows["Quickpool_LostFocus"] = Quickpool_LostFocus;
+        flows["quickplayer_GotFocus"] = quickplayer_GotFocus;
+        flows["quickplayer_LostFocus"] = quickplayer_LostFocus;
+        windows.refreshAll();
+        QApplication::setActiveWindow(window);
+        child<QPushButton>("cmdSave")->setFocus(Qt::OtherFocusReason);
+        calls.clear();
+    }
+
+    // Clicks the drop-down arrow of `box`.
+    static void clickArrow(QComboBox* box) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const QRect arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                         QStyle::SC_ComboBoxArrow, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+    }
+
+    static QStringList listed(QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->view()->model()->rowCount(); ++i) {
+            out << box->view()->model()->index(i, 0).data().toString();
+        }
+        return out;
+    }
+
+    test::TempDir base;
+};
+
+struct BoxCase {
+    const char* box;
+    const char* gotFocus;
+    const char* chosen;
+    const char* lostFocus;
+    QStringList fresh;     // the list as the disk has it
+    const char* fallback;  // the text leaving the box puts back
+};
+
+const BoxCase kBoxes[] = {
+    {"Quickpool",
+     "Quickpool_GotFocus",
+     "Quickpool_click",
+     "Quickpool_LostFocus",
+     {"Lunch", "Office"},
+     "Lunch"},
+    {"quickplayer",
+     "quickplayer_GotFocus",
+     "quickplayer_Click",
+     "quickplayer_LostFocus",
+     {"initial", "Jim"},
+     "initial"},
+};
+
+TEST_F(QuickBoxTest, OneClickOnTheArrowEmptiesTheBoxAndOpensTheFreshList) {
+    for (const BoxCase& c : kBoxes) {
+        SCOPED_TRACE(c.box);
+        auto* box = child<QComboBox>(c.box);
+        clickArrow(box);
+        EXPECT_EQ(calls, std::vector<std::string>{c.gotFocus});
+        EXPECT_EQ(box->currentText(), "");
+        EXPECT_TRUE(box->view()->isVisible());
+        EXPECT_EQ(listed(box), c.fresh);
+
+        // Closing the list without a choice leaves the box empty and in the focus;
+        // leaving it then puts the name back.
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        EXPECT_FALSE(box->view()->isVisible());
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->currentText(), "");
+        child<QPushButton>("cmdSave")->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(calls, (std::vector<std::string>{c.gotFocus, c.lostFocus}));
+        EXPECT_EQ(box->currentText(), c.fallback);
+        calls.clear();
+    }
+}
+
+TEST_F(QuickBoxTest, ChoosingAnEntryRunsTheClickHandler) {
+    // The list ignores a release that follows its opening press too closely.
+    const int doubleClick = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(0);
+    for (const BoxCase& c : kBoxes) {
+        SCOPED_TRACE(c.box);
+        auto* box = child<QComboBox>(c.box);
+        clickArrow(box);
+        QCoreApplication::processEvents();
+        QAbstractItemView* view = box->view();
+        const QModelIndex second = view->model()->index(1, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(second).center());
+        EXPECT_FALSE(view->isVisible());
+        EXPECT_EQ(calls, (std::vector<std::string>{c.gotFocus, c.chosen}));
+        EXPECT_EQ(box->currentText(), c.fresh[1]);
+        child<QPushButton>("cmdSave")->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(calls, (std::vector<std::string>{c.gotFocus, c.chosen, c.lostFocus}));
+        calls.clear();
+    }
+    QApplication::setDoubleClickInterval(doubleClick);
+    EXPECT_EQ(state.quickPool.text, "Office");
+    EXPECT_EQ(state.quickPlayer.text, "Jim");
+}
+
+TEST_F(QuickBoxTest, ATypedNameOrLeavingTheBoxChoosesNothing) {
+    struct Case {
+        const char* typed;
+        const char* pool;  // what the pool box shows afterwards
+    };
+    for (const Case& c : {Case{"", "Lunch"}, Case{"Office", "Office"}}) {
+        SCOPED_TRACE(c.typed);
+        auto* box = child<QComboBox>("Quickpool");
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        QTest::keyClicks(box, c.typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        child<QPushButton>("cmdSave")->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(calls, (std::vector<std::string>{"Quickpool_GotFocus", "Quickpool_LostFocus"}));
+        EXPECT_EQ(box->currentText(), c.pool);
+        EXPECT_EQ(state.quickPool.text, c.pool);
+        calls.clear();
+    }
 }
 
 TEST_F(BracketWindowTest, ClickOnATeamAdvancesIt) {
