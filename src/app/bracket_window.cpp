@@ -1,4 +1,5 @@
 #include "app/bracket_window.h"
+#include "app/design_units.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,30 +31,6 @@ constexpr int kClientHeight = 675;
 const QColor kNavyColour(0, 0, 128);
 const QColor kOrangeColour(255, 128, 0);
 const QColor kLineColour(49, 79, 128);
-
-int px(int twips) {
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
-
-QFont vbFont(const char* family, double points, bool bold = false) {
-    // The faces of the design where the system has them, else the sans-serif face
-    // with their metrics.
-    QFont f;
-    f.setFamilies({QString::fromLatin1(family), QStringLiteral("Liberation Sans")});
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
-// "MS Sans Serif" is narrower than the faces that stand in for "Arial": where it is
-// missing, the narrow face keeps the captions inside their small buttons.
-QFont sansSerif() {
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
-                   QStringLiteral("Liberation Sans")});
-    f.setPointSizeF(8.25);
-    return f;
-}
 
 QColor toQt(Rgb c) {
     return {c.r, c.g, c.b};
@@ -169,7 +146,8 @@ void BracketWindow::buildMenus() {
 }
 
 void BracketWindow::place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(px(left), px(top), px(width), px(height));
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                   twipsToPixels(height));
     m_controls.push_back(w);
 }
 
@@ -189,7 +167,7 @@ QComboBox* BracketWindow::addCombo(const char* name, int left, int top, int widt
     box->setObjectName(QString::fromLatin1(name));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->setFont(sansSerif());
+    box->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     box->installEventFilter(this);
     // An entry is chosen from the list or stepped to with the keys, never by leaving the
     // box or pressing Enter with a text that happens to name one: the box would
@@ -203,7 +181,7 @@ void BracketWindow::buildControls() {
     for (int s = 0; s < kSlotCount; ++s) {
         auto* field = new QLineEdit(m_client);
         field->setObjectName(QStringLiteral("team(%1)").arg(s));
-        field->setFont(sansSerif());
+        field->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
         field->setReadOnly(true);
         field->setCursor(Qt::ArrowCursor);
         field->setMouseTracking(true);
@@ -219,15 +197,15 @@ void BracketWindow::buildControls() {
 
     m_lblSeason = addLabel("lblSeason", "Season1", 5730, 240, 3615, 495);
     m_lblSeason->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_lblSeason->setFont(vbFont("Arial", 18));
+    m_lblSeason->setFont(designFont(QStringLiteral("Arial"), 18));
 
     m_lblName = addLabel("lblName", "Initial", 6900, 720, 1305, 555);
     m_lblName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_lblName->setFont(vbFont("Arial", 24, true));
+    m_lblName->setFont(designFont(QStringLiteral("Arial"), 24, true));
     m_autoSized.push_back(m_lblName);
 
     m_lblscore = addLabel("lblscore", "Score: ", 7080, 1320, 855, 255);
-    m_lblscore->setFont(vbFont("Arial", 8.25));
+    m_lblscore->setFont(designFont(QStringLiteral("Arial"), 8.25));
     m_lblscore->setAutoFillBackground(true);
     QPalette scorePalette = m_lblscore->palette();
     scorePalette.setColor(QPalette::Window, kNavyColour);
@@ -245,7 +223,7 @@ void BracketWindow::buildControls() {
         auto* button = new QPushButton(QString::fromLatin1(caption), m_client);
         button->setObjectName(QString::fromLatin1(name));
         button->setAccessibleName(button->text());
-        button->setFont(sansSerif());
+        button->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
         place(button, left, 9390, 615, 495);
         const std::string h = handler;
         connect(button, &QPushButton::clicked, this, [this, h] { runHandler(h); });
@@ -256,7 +234,7 @@ void BracketWindow::buildControls() {
     QLabel* poolLabel = addLabel("Label1(0)", "Current Pool:", 6540, 9330, 1095, 210);
     QLabel* playerLabel = addLabel("Label1(1)", "Current Player:", 8640, 9330, 1245, 210);
     for (QLabel* label : {poolLabel, playerLabel}) {
-        label->setFont(vbFont("Arial", 8.25, true));
+        label->setFont(designFont(QStringLiteral("Arial"), 8.25, true));
         m_autoSized.push_back(label);
     }
 

@@ -1,4 +1,5 @@
 #include "app/welcome_window.h"
+#include "app/design_units.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -8,23 +9,6 @@
 namespace pelmora {
 
 namespace {
-
-int px(int twips) {
-    return (twips + 7) / 15;
-}
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
-
-QFont vbFont(const char* family, double points) {
-    // The faces of the design where the system has them, else the sans-serif face
-    // with their metrics.
-    QFont f;
-    f.setFamilies({QString::fromLatin1(family), QStringLiteral("Liberation Sans")});
-    f.setPointSizeF(points);
-    return f;
-}
 
 void addShape(QWidget* parent, int index, const QColor& fill, bool rounded, const QRect& place) {
     auto* shape = new QFrame(parent);
@@ -58,15 +42,15 @@ WelcomeWindow::WelcomeWindow(std::function<void()> newPoolClick, QWidget* parent
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setModal(false);
-    setFixedSize(px(5340), px(3945));
-    move(px(5895), px(3615));
+    setFixedSize(twipsToPixels(5340), twipsToPixels(3945));
+    move(twipsToPixels(5895), twipsToPixels(3615));
 
     addShape(this, 0, QColor(0, 0, 128), true, twipsRect(60, 960, 1155, 2955));
     addShape(this, 1, QColor(0, 0, 192), true, twipsRect(60, 60, 1155, 885));
     addShape(this, 2, QColor(0, 0, 255), true, twipsRect(1260, 60, 4005, 885));
     addShape(this, 3, Qt::white, false, twipsRect(1260, 960, 4005, 2955));
 
-    QFont heavy = vbFont("Arial Black", 26.25);
+    QFont heavy = designFont(QStringLiteral("Arial Black"), 26.25);
     heavy.setWeight(QFont::Black);
     QLabel* welcome =
         addLabel(this, "Label1", QStringLiteral("Welcome!"), heavy, twipsRect(1410, 90, 3705, 675));
@@ -75,7 +59,7 @@ WelcomeWindow::WelcomeWindow(std::function<void()> newPoolClick, QWidget* parent
     p.setColor(QPalette::WindowText, Qt::white);
     welcome->setPalette(p);
 
-    addLabel(this, "Label2", QStringLiteral("Pelmora"), vbFont("Arial", 15.75),
+    addLabel(this, "Label2", QStringLiteral("Pelmora"), designFont(QStringLiteral("Arial"), 15.75),
              twipsRect(1350, 1080, 3375, 405));
 
     QLabel* text = addLabel(
@@ -83,7 +67,7 @@ WelcomeWindow::WelcomeWindow(std::function<void()> newPoolClick, QWidget* parent
         QStringLiteral("Need to get started?  Click on the button below to start a new Pool.  "
                        "Follow the steps in the \"New Pool Wizard\" and you will have your pool "
                        "ready to go in just a few minutes!"),
-        vbFont("MS Sans Serif", 12), twipsRect(1320, 1650, 3795, 1575));
+        designFont(QStringLiteral("MS Sans Serif"), 12), twipsRect(1320, 1650, 3795, 1575));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

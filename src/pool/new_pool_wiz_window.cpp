@@ -1,4 +1,5 @@
 #include "pool/new_pool_wiz_window.h"
+#include "app/design_units.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -20,11 +21,7 @@ NewPoolWizWindow::NewPoolWizWindow(Context& ctx, const char* name, int widthTwip
     setModal(false);
     // The wizard's face, "MS Sans Serif" 8.25 pt, where the system has it; otherwise a
     // narrow sans-serif face, so that every caption fits its designed place.
-    QFont face;
-    face.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
-                      QStringLiteral("Liberation Sans")});
-    face.setPointSizeF(8.25);
-    setFont(face);
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     setSizeGripEnabled(false);
     const QRect inside = twips(0, 0, widthTwips, heightTwips);
     setFixedSize(inside.size());
@@ -45,8 +42,7 @@ void NewPoolWizWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 QRect NewPoolWizWindow::twips(int x, int y, int width, int height) {
-    return {x / kTwipsPerPixel, y / kTwipsPerPixel, width / kTwipsPerPixel,
-            height / kTwipsPerPixel};
+    return twipsRect(x, y, width, height);
 }
 
 QLabel* NewPoolWizWindow::label(const QString& caption, QWidget* parent, const QRect& place) {

@@ -1,4 +1,5 @@
 #include "print/print_window.h"
+#include "app/design_units.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,10 +19,8 @@ namespace pelmora {
 
 namespace {
 
-// A place given in twips, in pixels.
 QRect twips(int left, int top, int width, int height) {
-    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-            height / kTwipsPerPixel};
+    return twipsRect(left, top, width, height);
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect place) {
@@ -71,7 +70,7 @@ PrintWindow::PrintWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
     setFixedSize(10440 / kTwipsPerPixel, 6690 / kTwipsPerPixel);
     move(2835 / kTwipsPerPixel, 2580 / kTwipsPerPixel);
     // The controls are sized for a small dialog font.
-    setFont(QFont(QStringLiteral("Arial"), 8));
+    setFont(designFont(QStringLiteral("Arial"), 8));
 
     m_print = button(this, "cmdPrint", "Print", twips(60, 120, 1815, 435));
     m_cancel = button(this, "cmdCancel", "Cancel", twips(60, 600, 1815, 435));

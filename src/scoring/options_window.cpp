@@ -1,4 +1,5 @@
 #include "scoring/options_window.h"
+#include "app/design_units.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -19,9 +20,8 @@ namespace pelmora {
 
 namespace {
 
-constexpr QRect twips(int x, int y, int width, int height) {
-    return {x / kTwipsPerPixel, y / kTwipsPerPixel, width / kTwipsPerPixel,
-            height / kTwipsPerPixel};
+QRect twips(int x, int y, int width, int height) {
+    return twipsRect(x, y, width, height);
 }
 
 QLabel* label(const QString& caption, QWidget* parent, const QRect& place) {
@@ -71,6 +71,7 @@ OptionsWindow::OptionsWindow(Context& ctx, QWidget* parent)
     : QWidget(parent, Qt::Dialog), m_ctx(ctx) {
     setObjectName("frmOptions");
     setWindowTitle("Options");
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     const QRect form = twips(4995, 2910, 4950, 4440);
     move(form.topLeft());
     setFixedSize(form.size());

@@ -1,4 +1,5 @@
 #include "scoring/score_all_window.h"
+#include "app/design_units.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -60,11 +61,7 @@ ScoreAllWindow::ScoreAllWindow(Context& ctx, QWidget* parent)
     setFixedSize(px(9945), px(7815));
 
     m_list->setObjectName(QStringLiteral("List1"));
-    QFont courier(QStringLiteral("Courier"));
-    courier.setPointSizeF(9.75);
-    courier.setStyleHint(QFont::TypeWriter);
-    courier.setFixedPitch(true);
-    m_list->setFont(courier);
+    m_list->setFont(designFont(QStringLiteral("Courier"), 9.75));
     m_list->setUniformItemSizes(true);
     placeTwips(m_list, 150, 90, 2265, 6495);
 
