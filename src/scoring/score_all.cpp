@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/bracket_reader.h"
+#include "core/cp1252.h"
 #include "core/directory_listing.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
@@ -59,13 +62,6 @@ std::error_code directoryError(const std::string& path) {
         return std::make_error_code(std::errc::not_a_directory);
     }
     return {};
-}
-
-std::string championLine(const std::string& champion) {
-    if (champion.empty()) {
-        return "Did not pick a team to win.<p>";
-    }
-    return "Picked <i>" + escapeHtml(champion) + "</i> to win.<p>";
 }
 
 }  // namespace
@@ -148,29 +144,39 @@ void Score_Click(Context& ctx) {
     }
 
     // The page is built here and written in one piece at the end: a run that fails
-    // leaves an earlier page whole.
+    // leaves an earlier page whole. It is built as UTF-8 lines, each ending in CR LF,
+    // and converted once, as encodeLines would convert the lines one by one.
     const std::string season = escapeHtml(state.options.seasonDir);
-    std::vector<std::string> page{
-        "<html><head><title>Scores for " + season + "</title></head><body>",
-        "<br>Points Available: " + signedForm(available) + "<br>",
-        "<br><b><u>Detail for each Bracket in " + season + "</b></u><p>",
+    std::string page;
+    auto line = [&page](std::initializer_list<std::string_view> parts) {
+        for (std::string_view part : parts) {
+            page += part;
+        }
+        page += "\r\n";
     };
+    line({"<html><head><title>Scores for ", season, "</title></head><body>"});
+    line({"<br>Points Available: ", signedForm(available), "<br>"});
+    line({"<br><b><u>Detail for each Bracket in ", season, "</b></u><p>"});
 
     if (auto error = listFiles(view.dirPath, view.files)) {
         reportRunError(ctx, error);
         return;
     }
-    page.reserve(page.size() + 5 * view.files.size() + 2);
+    // About 150 bytes of detail and 40 of summary for each bracket.
+    page.reserve(page.size() + 200 * view.files.size() + 100);
     view.list.reserve(view.files.size());
 
     BracketSlots picks;
+    std::string path;
+    std::string bytes;
     for (const std::string& fileName : view.files) {
         if (!isPlayerBracketFile(fileName)) {
             continue;
         }
-        const std::string bracketName =
-            fileName.substr(0, fileName.size() - kBracketExtension.size());
-        const FieldsRead picksRead = readFields(dir + fileName, picks);
+        const std::string_view bracketName =
+            std::string_view(fileName).substr(0, fileName.size() - kBracketExtension.size());
+        path.assign(dir).append(fileName);
+        const FieldsRead picksRead = readFields(path, picks, bytes);
         if (picksRead.error) {
             sortList(view.list);
             reportRunError(ctx, picksRead.error);
@@ -187,21 +193,27 @@ void Score_Click(Context& ctx) {
             reportRunError(ctx, score.error);
             return;
         }
-        view.list.push_back(scoreListLine(score.total, bracketName));
-        page.push_back("<b>" + escapeHtml(bracketName) + ":</b><br>");
-        page.push_back("Number correct:" + signedForm(score.correct) + "<br>");
-        page.push_back("Total Points:" + signedForm(score.total) + "<br>");
-        page.push_back(championLine(picks[kChampionSlot]));
+        const std::string name(bracketName);
+        view.list.push_back(scoreListLine(score.total, name));
+        line({"<b>", escapeHtml(name), ":</b><br>"});
+        line({"Number correct:", signedForm(score.correct), "<br>"});
+        line({"Total Points:", signedForm(score.total), "<br>"});
+        const std::string& champion = picks[kChampionSlot];
+        if (champion.empty()) {
+            line({"Did not pick a team to win.<p>"});
+        } else {
+            line({"Picked <i>", escapeHtml(champion), "</i> to win.<p>"});
+        }
     }
     sortList(view.list);
 
-    page.push_back("<p><p> <h><b><u>Summary of results</b></u><p>");
-    for (auto line = view.list.rbegin(); line != view.list.rend(); ++line) {
-        page.push_back(escapeHtml(*line) + "<br>");
+    line({"<p><p> <h><b><u>Summary of results</b></u><p>"});
+    for (auto entry = view.list.rbegin(); entry != view.list.rend(); ++entry) {
+        line({escapeHtml(*entry), "<br>"});
     }
-    page.push_back("</body></html>");
+    line({"</body></html>"});
 
-    if (auto error = writeFileAtomic(dir + "Score.htm", encodeLines(page))) {
+    if (auto error = writeFileAtomic(dir + "Score.htm", utf8ToCp1252(page))) {
         reportRunError(ctx, error);
         return;
     }
