@@ -64,6 +64,28 @@ std::error_code directoryError(const std::string& path) {
     return {};
 }
 
+// `text` appended to `out` with "&", "<" and ">" written as HTML entities.
+void appendEscapedHtml(std::string& out, std::string_view text) {
+    for (;;) {
+        const std::size_t special = text.find_first_of("&<>");
+        out += text.substr(0, special);
+        if (special == std::string_view::npos) {
+            return;
+        }
+        switch (text[special]) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            default:
+                out += "&gt;";
+        }
+        text.remove_prefix(special + 1);
+    }
+}
+
 }  // namespace
 
 bool isPlayerBracketFile(const std::string& fileName) {
@@ -79,26 +101,8 @@ std::string scoreListLine(int total, const std::string& bracketName) {
 }
 
 std::string escapeHtml(const std::string& text) {
-    if (text.find_first_of("&<>") == std::string::npos) {
-        return text;
-    }
     std::string out;
-    out.reserve(text.size() + 16);
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
+    appendEscapedHtml(out, text);
     return out;
 }
 
@@ -132,8 +136,10 @@ void Score_Click(Context& ctx) {
     view.list.clear();
 
     const std::string dir = view.dirPath + kSepStr;
+    // One buffer holds each file's bytes in turn.
+    std::string bytes;
     BracketSlots results;
-    const FieldsRead resultsRead = readFields(dir + "results.bkt", results);
+    const FieldsRead resultsRead = readFields(dir + "results.bkt", results, bytes);
     if (resultsRead.error) {
         reportRunError(ctx, resultsRead.error);
         return;
@@ -154,6 +160,14 @@ void Score_Click(Context& ctx) {
         }
         page += "\r\n";
     };
+    // A line of three parts, the middle one escaped.
+    auto escapedLine = [&page](std::string_view before, std::string_view text,
+                               std::string_view after) {
+        page += before;
+        appendEscapedHtml(page, text);
+        page += after;
+        page += "\r\n";
+    };
     line({"<html><head><title>Scores for ", season, "</title></head><body>"});
     line({"<br>Points Available: ", signedForm(available), "<br>"});
     line({"<br><b><u>Detail for each Bracket in ", season, "</b></u><p>"});
@@ -168,7 +182,6 @@ void Score_Click(Context& ctx) {
 
     BracketSlots picks;
     std::string path;
-    std::string bytes;
     for (const std::string& fileName : view.files) {
         if (!isPlayerBracketFile(fileName)) {
             continue;
@@ -193,23 +206,22 @@ void Score_Click(Context& ctx) {
             reportRunError(ctx, score.error);
             return;
         }
-        const std::string name(bracketName);
-        view.list.push_back(scoreListLine(score.total, name));
-        line({"<b>", escapeHtml(name), ":</b><br>"});
+        view.list.push_back(scoreListLine(score.total, std::string(bracketName)));
+        escapedLine("<b>", bracketName, ":</b><br>");
         line({"Number correct:", signedForm(score.correct), "<br>"});
         line({"Total Points:", signedForm(score.total), "<br>"});
         const std::string& champion = picks[kChampionSlot];
         if (champion.empty()) {
             line({"Did not pick a team to win.<p>"});
         } else {
-            line({"Picked <i>", escapeHtml(champion), "</i> to win.<p>"});
+            escapedLine("Picked <i>", champion, "</i> to win.<p>");
         }
     }
     sortList(view.list);
 
     line({"<p><p> <h><b><u>Summary of results</b></u><p>"});
     for (auto entry = view.list.rbegin(); entry != view.list.rend(); ++entry) {
-        line({escapeHtml(*entry), "<br>"});
+        escapedLine("", *entry, "<br>");
     }
     line({"</body></html>"});
 
