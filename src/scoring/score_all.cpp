@@ -66,24 +66,17 @@ std::error_code directoryError(const std::string& path) {
 
 // `text` appended to `out` with "&", "<" and ">" written as HTML entities.
 void appendEscapedHtml(std::string& out, std::string_view text) {
-    for (;;) {
-        const std::size_t special = text.find_first_of("&<>");
-        out += text.substr(0, special);
-        if (special == std::string_view::npos) {
-            return;
+    std::size_t plain = 0;  // where the text not yet appended begins
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
+        if (entity != nullptr) {
+            out.append(text.substr(plain, i - plain));
+            out += entity;
+            plain = i + 1;
         }
-        switch (text[special]) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            default:
-                out += "&gt;";
-        }
-        text.remove_prefix(special + 1);
     }
+    out.append(text.substr(plain));
 }
 
 }  // namespace
