@@ -1,5 +1,7 @@
 // The season score run (list the pool, read and score every player's bracket, write
-// Score.htm) against just reading the same bracket files' bytes, on generated pools.
+// Score.htm) against just reading the same bracket files' bytes, on generated pools, with
+// the parts of the run measured alone: the fields read, the listing and the page write.
+// The run's figure holds its one fsync; BM_WritePage shows what that costs by itself.
 #include <benchmark/benchmark.h>
 
 // The program's headers first: AppState has a member named like Qt's "slots" macro.
