@@ -1,10 +1,14 @@
 // The season score run (list the pool, read and score every player's bracket, write
-// Score.htm) against just reading the same bracket files' bytes, on generated pools.
+// Score.htm) against just reading the same bracket files' bytes, on generated pools, with
+// the parts of the run measured alone: the fields read, the listing and the page write.
+// The run's figure holds its one fsync; BM_WritePage shows what that costs by itself.
 #include <benchmark/benchmark.h>
 
 // The program's headers first: AppState has a member named like Qt's "slots" macro.
 #include "core/bracket_file.h"
+#include "core/bracket_reader.h"
 #include "core/context.h"
+#include "core/directory_listing.h"
 #include "core/text_file.h"
 #include "scoring/score_all.h"
 #include "scoring/score_all_window.h"
@@ -13,12 +17,15 @@
 #include <QListWidget>
 #include <QTextBrowser>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -77,6 +84,15 @@ public:
             const std::string name = "Player " + std::to_string(p) + ".bkt";
             write(name, picks);
             m_players.push_back(path() + "/" + name);
+        }
+        // Every benchmark of the pool starts alike: its files on disk, so that no
+        // write-back of them runs during a measurement, and in the page cache.
+        ::sync();
+        std::string bytes;
+        for (const auto& file : m_players) {
+            if (readFileBytes(file, bytes)) {
+                throw std::runtime_error("cannot read " + file);
+            }
         }
     }
     ~GeneratedPool() {
@@ -140,6 +156,59 @@ void BM_ReadPlayerFiles(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 
+// The same files read by the field-reading rule into a bracket each, as the run reads
+// them: the bare read plus the reader's own cost.
+void BM_ReadPlayerFields(benchmark::State& st) {
+    const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
+    BracketSlots picks;
+    std::string bytes;
+    for (auto _ : st) {
+        for (const auto& file : generated.players()) {
+            if (readFields(file, picks, bytes).count != kSlotCount) {
+                st.SkipWithError("read failed");
+            }
+        }
+        benchmark::DoNotOptimize(picks.data());
+    }
+    st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+
+// The parts of the run that are not reading bracket files: listing the pool directory
+// (names read and sorted) ...
+void BM_ListPool(benchmark::State& st) {
+    const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
+    std::vector<std::string> names;
+    for (auto _ : st) {
+        if (listFiles(generated.path(), names)) {
+            st.SkipWithError("listing failed");
+        }
+        benchmark::DoNotOptimize(names.data());
+    }
+}
+
+// ... and writing the page once, made durable (fsync) before it is renamed into place.
+// The page is the one a run of the pool writes; its wall time is mostly the disk's.
+void BM_WritePage(benchmark::State& st) {
+    const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
+    AppState state;
+    SilentPrompter prompter;
+    NoWindows windows;
+    Context ctx(state, prompter, windows);
+    state.curPath = generated.path();
+    frmScoreAll::Form_Activate(ctx);
+    const std::string page = generated.path() + "/Score.htm";
+    std::string bytes;
+    if (readFileBytes(page, bytes)) {
+        st.SkipWithError("no page");
+    }
+    for (auto _ : st) {
+        if (writeFileAtomic(page, bytes)) {
+            st.SkipWithError("write failed");
+        }
+    }
+    st.SetBytesProcessed(st.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
 // The Score Season window showing a new run: the list refilled and the page loaded,
 // laid out and painted. Run it with QT_QPA_PLATFORM=offscreen, or on a display.
 void BM_WindowShowsRun(benchmark::State& st) {
@@ -180,6 +249,9 @@ void BM_WindowShowsRun(benchmark::State& st) {
 
 BENCHMARK(BM_ScoreAllRun)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlayerFiles)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPlayerFields)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListPool)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePage)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowShowsRun)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

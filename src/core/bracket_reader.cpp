@@ -6,18 +6,22 @@
 namespace pelmora {
 
 FieldsRead readFields(const std::string& path, std::span<std::string> out) {
+    std::string buffer;
+    return readFields(path, out, buffer);
+}
+
+FieldsRead readFields(const std::string& path, std::span<std::string> out, std::string& buffer) {
     FieldsRead result;
-    std::string bytes;
-    result.error = readFileBytes(path, bytes);
+    result.error = readFileBytes(path, buffer);
     if (result.error) {
         return result;
     }
-    FieldReader reader(bytes);
+    FieldReader reader(buffer);
     for (auto& field : out) {
         if (reader.atEnd()) {
             break;
         }
-        field = reader.next();
+        reader.next(field);
         ++result.count;
     }
     return result;

@@ -15,4 +15,8 @@ struct FieldsRead {
 // until `out` is full or the file ends. Entries not reached keep what they held.
 FieldsRead readFields(const std::string& path, std::span<std::string> out);
 
+// The same, holding the file's bytes in `buffer`: a caller that reads many files passes
+// one buffer to every call, so that its storage is reused.
+FieldsRead readFields(const std::string& path, std::span<std::string> out, std::string& buffer);
+
 }  // namespace pelmora

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace pelmora {
 
@@ -14,25 +15,41 @@ constexpr std::array<char32_t, 32> kHigh{
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char32_t toCodePoint(unsigned char b) {
+constexpr char32_t toCodePoint(unsigned char b) {
     if (b >= 0x80 && b <= 0x9F) {
         return kHigh[b - 0x80];
     }
     return b;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+// The UTF-8 form of one byte from 0x80 up: two or three bytes.
+struct Utf8Form {
+    std::array<char, 3> bytes{};
+    std::size_t size = 0;
+};
+
+constexpr Utf8Form utf8Form(char32_t cp) {
+    Utf8Form form;
+    if (cp < 0x800) {
+        form.bytes = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)),
+                      0};
+        form.size = 2;
     } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        form.bytes = {static_cast<char>(0xE0 | (cp >> 12)),
+                      static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                      static_cast<char>(0x80 | (cp & 0x3F))};
+        form.size = 3;
     }
+    return form;
 }
+
+constexpr std::array<Utf8Form, 128> kHighForms = [] {
+    std::array<Utf8Form, 128> forms{};
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        forms[i] = utf8Form(toCodePoint(static_cast<unsigned char>(0x80 + i)));
+    }
+    return forms;
+}();
 
 char fromCodePoint(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
@@ -46,19 +63,47 @@ char fromCodePoint(char32_t cp) {
     return '?';
 }
 
+// How many bytes at the start of `text` are below 0x80: those read the same in both
+// encodings.
+std::size_t asciiPrefixLength(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    const char* const begin = text.data();
+    const char* p = begin;
+    const char* const end = begin + text.size();
+    // Eight bytes at a time until a word holds a high byte; then byte by byte.
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+        p += 8;
+    }
+    while (p < end && static_cast<unsigned char>(*p) < 0x80) {
+        ++p;
+    }
+    return static_cast<std::size_t>(p - begin);
+}
+
 }  // namespace
+
+void appendCp1252AsUtf8(std::string& out, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t ascii = asciiPrefixLength(bytes);
+        out.append(bytes.data(), ascii);
+        bytes.remove_prefix(ascii);
+        while (!bytes.empty() && static_cast<unsigned char>(bytes.front()) >= 0x80) {
+            const Utf8Form& form = kHighForms[static_cast<unsigned char>(bytes.front()) - 0x80];
+            out.append(form.bytes.data(), form.size);
+            bytes.remove_prefix(1);
+        }
+    }
+}
 
 std::string cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (char c : bytes) {
-        auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-        } else {
-            appendUtf8(out, toCodePoint(b));
-        }
-    }
+    appendCp1252AsUtf8(out, bytes);
     return out;
 }
 
@@ -67,12 +112,13 @@ std::string utf8ToCp1252(std::string_view text) {
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
+        const std::size_t ascii = asciiPrefixLength(text.substr(i));
+        out.append(text.data() + i, ascii);
+        i += ascii;
+        if (i == text.size()) {
+            break;
         }
+        auto b = static_cast<unsigned char>(text[i]);
         int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
         if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
             out += '?';

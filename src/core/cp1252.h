@@ -10,6 +10,9 @@ namespace pelmora {
 // Windows-1252 bytes to UTF-8. Every byte maps to one character.
 [[nodiscard]] std::string cp1252ToUtf8(std::string_view bytes);
 
+// The same conversion, appended to `out`, so that a caller can reuse its storage.
+void appendCp1252AsUtf8(std::string& out, std::string_view bytes);
+
 // UTF-8 to Windows-1252 bytes. A character that Windows-1252 lacks, or a byte that
 // is not valid UTF-8, becomes "?".
 [[nodiscard]] std::string utf8ToCp1252(std::string_view text);

@@ -26,9 +26,10 @@ public:
     // The next field. At the end of the file it gives an empty text.
     std::string next();
 
-private:
-    void skipLineEnd();
+    // The next field into `field`, whose storage is reused.
+    void next(std::string& field);
 
+private:
     std::string_view m_bytes;
     std::size_t m_pos = 0;
 };

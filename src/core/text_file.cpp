@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,38 +40,51 @@ private:
 }  // namespace
 
 std::error_code readFileBytes(const std::string& path, std::string& bytes) {
-    bytes.clear();
+    // On failure `bytes` is left empty. Until then its storage, and what it holds, are
+    // kept, so that a caller reading many files into one string does not refill it.
+    auto fail = [&bytes](std::error_code error) {
+        bytes.clear();
+        return error;
+    };
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
-        return lastError();
+        return fail(lastError());
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
-        return lastError();
+        return fail(lastError());
     }
     if (S_ISDIR(st.st_mode)) {
-        return std::make_error_code(std::errc::is_a_directory);
+        return fail(std::make_error_code(std::errc::is_a_directory));
     }
     if (static_cast<std::size_t>(st.st_size) > kMaxTextFileBytes) {
-        return std::make_error_code(std::errc::file_too_large);
+        return fail(std::make_error_code(std::errc::file_too_large));
     }
-    char buffer[65536];
+    // Read straight into `bytes`, sized from the file's length with one byte to spare,
+    // so that one read takes the whole file; a file that grows meanwhile is still read
+    // to its end, up to the limit.
+    std::size_t size = 0;
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (size == bytes.size()) {
+            if (size > kMaxTextFileBytes) {
+                return fail(std::make_error_code(std::errc::file_too_large));
+            }
+            bytes.resize(std::min(2 * size, kMaxTextFileBytes + 1));
+        }
+        ssize_t n = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return lastError();
+            return fail(lastError());
         }
         if (n == 0) {
             break;
         }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > kMaxTextFileBytes) {
-            return std::make_error_code(std::errc::file_too_large);
-        }
+        size += static_cast<std::size_t>(n);
     }
+    bytes.resize(size);
     return {};
 }
 

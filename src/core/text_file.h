@@ -11,7 +11,8 @@ namespace pelmora {
 inline constexpr std::size_t kMaxTextFileBytes = 64u * 1024u * 1024u;
 
 // The whole content of the file at `path` (a UTF-8 path) into `bytes`. A directory,
-// a missing or unreadable file gives the system's error.
+// a missing or unreadable file gives the system's error and leaves `bytes` empty. The
+// storage of `bytes` is reused, so one string can serve for many files.
 std::error_code readFileBytes(const std::string& path, std::string& bytes);
 
 // Writes `bytes` to `path` beside the target and renames it into place, so a failed

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/bracket_reader.h"
+#include "core/cp1252.h"
 #include "core/directory_listing.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
@@ -61,11 +64,19 @@ std::error_code directoryError(const std::string& path) {
     return {};
 }
 
-std::string championLine(const std::string& champion) {
-    if (champion.empty()) {
-        return "Did not pick a team to win.<p>";
+// `text` appended to `out` with "&", "<" and ">" written as HTML entities.
+void appendEscapedHtml(std::string& out, std::string_view text) {
+    std::size_t plain = 0;  // where the text not yet appended begins
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
+        if (entity != nullptr) {
+            out.append(text.substr(plain, i - plain));
+            out += entity;
+            plain = i + 1;
+        }
     }
-    return "Picked <i>" + escapeHtml(champion) + "</i> to win.<p>";
+    out.append(text.substr(plain));
 }
 
 }  // namespace
@@ -83,26 +94,8 @@ std::string scoreListLine(int total, const std::string& bracketName) {
 }
 
 std::string escapeHtml(const std::string& text) {
-    if (text.find_first_of("&<>") == std::string::npos) {
-        return text;
-    }
     std::string out;
-    out.reserve(text.size() + 16);
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
+    appendEscapedHtml(out, text);
     return out;
 }
 
@@ -136,8 +129,10 @@ void Score_Click(Context& ctx) {
     view.list.clear();
 
     const std::string dir = view.dirPath + kSepStr;
+    // One buffer holds each file's bytes in turn.
+    std::string bytes;
     BracketSlots results;
-    const FieldsRead resultsRead = readFields(dir + "results.bkt", results);
+    const FieldsRead resultsRead = readFields(dir + "results.bkt", results, bytes);
     if (resultsRead.error) {
         reportRunError(ctx, resultsRead.error);
         return;
@@ -148,29 +143,46 @@ void Score_Click(Context& ctx) {
     }
 
     // The page is built here and written in one piece at the end: a run that fails
-    // leaves an earlier page whole.
+    // leaves an earlier page whole. It is built as UTF-8 lines, each ending in CR LF,
+    // and converted once, as encodeLines would convert the lines one by one.
     const std::string season = escapeHtml(state.options.seasonDir);
-    std::vector<std::string> page{
-        "<html><head><title>Scores for " + season + "</title></head><body>",
-        "<br>Points Available: " + signedForm(available) + "<br>",
-        "<br><b><u>Detail for each Bracket in " + season + "</b></u><p>",
+    std::string page;
+    auto line = [&page](std::initializer_list<std::string_view> parts) {
+        for (std::string_view part : parts) {
+            page += part;
+        }
+        page += "\r\n";
     };
+    // A line of three parts, the middle one escaped.
+    auto escapedLine = [&page](std::string_view before, std::string_view text,
+                               std::string_view after) {
+        page += before;
+        appendEscapedHtml(page, text);
+        page += after;
+        page += "\r\n";
+    };
+    line({"<html><head><title>Scores for ", season, "</title></head><body>"});
+    line({"<br>Points Available: ", signedForm(available), "<br>"});
+    line({"<br><b><u>Detail for each Bracket in ", season, "</b></u><p>"});
 
     if (auto error = listFiles(view.dirPath, view.files)) {
         reportRunError(ctx, error);
         return;
     }
-    page.reserve(page.size() + 5 * view.files.size() + 2);
+    // About 150 bytes of detail and 40 of summary for each bracket.
+    page.reserve(page.size() + 200 * view.files.size() + 100);
     view.list.reserve(view.files.size());
 
     BracketSlots picks;
+    std::string path;
     for (const std::string& fileName : view.files) {
         if (!isPlayerBracketFile(fileName)) {
             continue;
         }
-        const std::string bracketName =
-            fileName.substr(0, fileName.size() - kBracketExtension.size());
-        const FieldsRead picksRead = readFields(dir + fileName, picks);
+        const std::string_view bracketName =
+            std::string_view(fileName).substr(0, fileName.size() - kBracketExtension.size());
+        path.assign(dir).append(fileName);
+        const FieldsRead picksRead = readFields(path, picks, bytes);
         if (picksRead.error) {
             sortList(view.list);
             reportRunError(ctx, picksRead.error);
@@ -187,21 +199,26 @@ void Score_Click(Context& ctx) {
             reportRunError(ctx, score.error);
             return;
         }
-        view.list.push_back(scoreListLine(score.total, bracketName));
-        page.push_back("<b>" + escapeHtml(bracketName) + ":</b><br>");
-        page.push_back("Number correct:" + signedForm(score.correct) + "<br>");
-        page.push_back("Total Points:" + signedForm(score.total) + "<br>");
-        page.push_back(championLine(picks[kChampionSlot]));
+        view.list.push_back(scoreListLine(score.total, std::string(bracketName)));
+        escapedLine("<b>", bracketName, ":</b><br>");
+        line({"Number correct:", signedForm(score.correct), "<br>"});
+        line({"Total Points:", signedForm(score.total), "<br>"});
+        const std::string& champion = picks[kChampionSlot];
+        if (champion.empty()) {
+            line({"Did not pick a team to win.<p>"});
+        } else {
+            escapedLine("Picked <i>", champion, "</i> to win.<p>");
+        }
     }
     sortList(view.list);
 
-    page.push_back("<p><p> <h><b><u>Summary of results</b></u><p>");
-    for (auto line = view.list.rbegin(); line != view.list.rend(); ++line) {
-        page.push_back(escapeHtml(*line) + "<br>");
+    line({"<p><p> <h><b><u>Summary of results</b></u><p>"});
+    for (auto entry = view.list.rbegin(); entry != view.list.rend(); ++entry) {
+        escapedLine("", *entry, "<br>");
     }
-    page.push_back("</body></html>");
+    line({"</body></html>"});
 
-    if (auto error = writeFileAtomic(dir + "Score.htm", encodeLines(page))) {
+    if (auto error = writeFileAtomic(dir + "Score.htm", utf8ToCp1252(page))) {
         reportRunError(ctx, error);
         return;
     }

@@ -63,6 +63,53 @@ TEST(FieldReader, FirstRunFilesGive127FieldsThenFourUnread) {
     EXPECT_EQ(allFields(bytes).size(), 131u);
 }
 
+// Long fields, with the byte that ends them or a byte to convert at every position, and
+// the last field running to the end of the file.
+TEST(FieldReader, FieldEndsAndHighBytesAtEveryPositionOfALongField) {
+    const std::string plain = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";  // 46 bytes
+    for (std::size_t length = 0; length <= plain.size(); ++length) {
+        for (const char* end : {",", "\r\n", "\r", "\n"}) {
+            const std::string field = plain.substr(0, length);
+            const std::string bytes = "x" + std::string(end) + field + end + "y\xE9\r\n";
+            EXPECT_EQ(allFields(bytes), (std::vector<std::string>{"x", field, "y\xC3\xA9"}))
+                << length << " " << static_cast<int>(end[0]);
+        }
+    }
+    for (std::size_t at = 0; at < plain.size(); ++at) {
+        std::string bytes = plain;
+        bytes[at] = '\x93';
+        std::string utf8 = plain;
+        utf8.replace(at, 1, "\xE2\x80\x9C");
+        EXPECT_EQ(allFields("x\r\n" + bytes + "\r\nNext\r\n"),
+                  (std::vector<std::string>{"x", utf8, "Next"}))
+            << at;
+        EXPECT_EQ(allFields("x\r\n" + bytes), (std::vector<std::string>{"x", utf8})) << at;
+        // Blanks after it, up to a comma, are dropped; a byte to convert after the end of a
+        // field belongs to the next one.
+        EXPECT_EQ(allFields(bytes + "        \t  ,z"), (std::vector<std::string>{utf8, "z"})) << at;
+        EXPECT_EQ(allFields(plain.substr(0, at) + "," + bytes.substr(at)),
+                  (std::vector<std::string>{plain.substr(0, at), utf8.substr(at)}))
+            << at;
+    }
+    EXPECT_EQ(allFields("\"Quoted\"and then some thirty more bytes\xE9, one,two\r\n"),
+              (std::vector<std::string>{"Quoted", "one", "two"}));
+}
+
+// A field read into a string that held a longer or shorter text holds just the field.
+TEST(FieldReader, FieldReplacesWhatTheStringHeld) {
+    FieldReader reader("Duke\r\nNorth Carolina State University\r\nS\xE9\r\n\r\n");
+    std::string field = "a much longer text than the first field";
+    const char* expected[] = {"Duke", "North Carolina State University", "S\xC3\xA9", ""};
+    for (const char* want : expected) {
+        ASSERT_FALSE(reader.atEnd());
+        reader.next(field);
+        EXPECT_EQ(field, want);
+    }
+    EXPECT_TRUE(reader.atEnd());
+    reader.next(field);
+    EXPECT_EQ(field, "");
+}
+
 TEST(FieldReader, RandomBytesEndWithoutHanging) {
     std::string bytes;
     unsigned x = 12345;

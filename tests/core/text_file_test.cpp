@@ -68,6 +68,33 @@ TEST(TextFile, ReadErrorsCarryTheSystemsReason) {
               "No such file or directory");
 }
 
+// One string serves for many reads: each leaves exactly the file it read, or nothing.
+TEST(TextFile, ReadingReusesTheStringAndHoldsOnlyTheLastFile) {
+    TempDir dir;
+    writeBytes(dir.file("long.bkt"), std::string(100000, 'L'));
+    writeBytes(dir.file("short.bkt"), "S\r\n");
+    writeBytes(dir.file("empty.bkt"), "");
+    std::string bytes = "held before";
+    ASSERT_FALSE(readFileBytes(dir.file("long.bkt"), bytes));
+    EXPECT_EQ(bytes, std::string(100000, 'L'));
+    ASSERT_FALSE(readFileBytes(dir.file("short.bkt"), bytes));
+    EXPECT_EQ(bytes, "S\r\n");
+    ASSERT_FALSE(readFileBytes(dir.file("empty.bkt"), bytes));
+    EXPECT_EQ(bytes, "");
+    bytes = "held before";
+    EXPECT_TRUE(readFileBytes(dir.file("none.bkt"), bytes));
+    EXPECT_EQ(bytes, "");
+}
+
+// A file whose size the system does not know beforehand is read to its end.
+TEST(TextFile, AFileLongerThanItsStatedSizeIsReadWhole) {
+    std::string bytes;
+    ASSERT_FALSE(readFileBytes("/proc/self/maps", bytes));
+    EXPECT_GT(bytes.size(), 100u);
+    EXPECT_EQ(bytes.find('\0'), std::string::npos);
+    EXPECT_EQ(bytes.back(), '\n');
+}
+
 TEST(TextFile, QuotesOnlyNamesThatWouldNotReadBack) {
     const std::pair<const char*, const char*> cases[] = {
         {"Duke", "Duke"},

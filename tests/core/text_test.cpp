@@ -67,5 +67,26 @@ TEST(Cp1252, RoundTripsEveryByteAndReplacesWhatItLacks) {
     EXPECT_EQ(utf8ToCp1252("\xF0\x9F\x98\x80"), "?");  // outside the code page
 }
 
+// Plain ASCII is converted in runs; a character outside it may stand anywhere in or
+// after a run, including where a run ends the text.
+TEST(Cp1252, CharactersAmongLongAsciiRunsConvertBothWays) {
+    struct Case {
+        std::string cp1252;
+        std::string utf8;
+    } cases[] = {{"\xE9", "\xC3\xA9"}, {"\x80", "\xE2\x82\xAC"}, {"\x9C\x9F", "\xC5\x93\xC5\xB8"}};
+    for (const auto& c : cases) {
+        for (std::size_t at = 0; at <= 20; ++at) {
+            const std::string before(at, 'a');
+            const std::string after(20 - at, 'z');
+            EXPECT_EQ(cp1252ToUtf8(before + c.cp1252 + after), before + c.utf8 + after) << at;
+            EXPECT_EQ(utf8ToCp1252(before + c.utf8 + after), before + c.cp1252 + after) << at;
+            // A sequence cut off by the end of the text, or by an ASCII byte.
+            EXPECT_EQ(utf8ToCp1252(before + c.utf8.substr(0, 1)), before + "?") << at;
+            EXPECT_EQ(utf8ToCp1252(before + c.utf8.substr(0, 1) + after), before + "?" + after)
+                << at;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pelmora
