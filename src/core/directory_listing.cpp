@@ -1,9 +1,10 @@
 #include "core/directory_listing.h"
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
 #include <filesystem>
 
-#include "core/text.h"
 
 namespace pelmora {
 
@@ -29,15 +30,20 @@ std::error_code list(const std::string& directory, bool wantDirectories,
             names.push_back(std::move(name));
         }
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        if (lessIgnoreCase(a, b)) {
-            return true;
+    // Each name lowered once, then sorted on that key (ties by the name itself).
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (auto& name : names) {
+        std::string key = name;
+        for (char& c : key) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
-        if (lessIgnoreCase(b, a)) {
-            return false;
-        }
-        return a < b;
-    });
+        keyed.emplace_back(std::move(key), std::move(name));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        names[i] = std::move(keyed[i].second);
+    }
     return {};
 }
 
