@@ -12,6 +12,8 @@
 #include "core/text_file.h"
 #include "scoring/score_all.h"
 #include "scoring/score_all_window.h"
+#include "support/fake_prompter.h"
+#include "support/fake_windows.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -32,29 +34,6 @@
 namespace {
 
 using namespace pelmora;
-
-class SilentPrompter : public Prompter {
-public:
-    int shown = 0;
-    Answer message(const std::string&, Buttons, const std::string&) override {
-        ++shown;
-        return Answer::Ok;
-    }
-    std::string input(const std::string&, const std::string&, const std::string& answer,
-                      InputPlacement) override {
-        return answer;
-    }
-    std::optional<std::string> saveFile(const SaveDialogRequest&) override { return {}; }
-};
-
-class NoWindows : public WindowManager {
-public:
-    void show(WindowId) override {}
-    void hide(WindowId) override {}
-    [[nodiscard]] bool isVisible(WindowId) const override { return false; }
-    void repaint(WindowId) override {}
-    void closeMain() override {}
-};
 
 // A pool directory of `players` bracket files with random picks, removed at the end.
 class GeneratedPool {
@@ -126,15 +105,15 @@ const GeneratedPool& pool(int players) {
 void BM_ScoreAllRun(benchmark::State& st) {
     const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
     AppState state;
-    SilentPrompter prompter;
-    NoWindows windows;
+    test::FakePrompter prompter;
+    test::FakeWindows windows;
     Context ctx(state, prompter, windows);
     state.curPath = generated.path();
     for (auto _ : st) {
         frmScoreAll::Form_Activate(ctx);
         benchmark::DoNotOptimize(state.scoreAll.list.data());
     }
-    if (prompter.shown != 0 || state.scoreAll.list.size() != generated.players().size()) {
+    if (!prompter.shown.empty() || state.scoreAll.list.size() != generated.players().size()) {
         st.SkipWithError("the run did not score every player");
     }
     st.SetItemsProcessed(st.iterations() * st.range(0));
@@ -191,8 +170,8 @@ void BM_ListPool(benchmark::State& st) {
 void BM_WritePage(benchmark::State& st) {
     const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
     AppState state;
-    SilentPrompter prompter;
-    NoWindows windows;
+    test::FakePrompter prompter;
+    test::FakeWindows windows;
     Context ctx(state, prompter, windows);
     state.curPath = generated.path();
     frmScoreAll::Form_Activate(ctx);
@@ -218,8 +197,8 @@ void BM_WindowShowsRun(benchmark::State& st) {
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
     AppState state;
-    SilentPrompter prompter;
-    NoWindows windows;
+    test::FakePrompter prompter;
+    test::FakeWindows windows;
     Context ctx(state, prompter, windows);
     state.curPath = generated.path();
     frmScoreAll::Form_Activate(ctx);

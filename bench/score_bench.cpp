@@ -17,29 +17,12 @@
 #include "core/window_manager.h"
 #include "scoring/score_click.h"
 #include "scoring/score_rule.h"
+#include "support/fake_prompter.h"
+#include "support/fake_windows.h"
 
 namespace {
 
 using namespace pelmora;
-
-class SilentPrompter : public Prompter {
-public:
-    Answer message(const std::string&, Buttons, const std::string&) override { return Answer::Ok; }
-    std::string input(const std::string&, const std::string&, const std::string& answer,
-                      InputPlacement) override {
-        return answer;
-    }
-    std::optional<std::string> saveFile(const SaveDialogRequest&) override { return std::nullopt; }
-};
-
-class NoWindows : public WindowManager {
-public:
-    void show(WindowId) override {}
-    void hide(WindowId) override {}
-    [[nodiscard]] bool isVisible(WindowId) const override { return false; }
-    void repaint(WindowId) override {}
-    void closeMain() override {}
-};
 
 // A pool directory with a results bracket, removed at the end of the benchmark.
 class Pool {
@@ -106,8 +89,8 @@ BENCHMARK(BM_readResultsFile);
 void BM_Score_Click(benchmark::State& st) {
     Pool pool;
     AppState state;
-    SilentPrompter prompter;
-    NoWindows windows;
+    test::FakePrompter prompter;
+    test::FakeWindows windows;
     Context ctx(state, prompter, windows);
     setCurPath(state, pool.path());
     state.slots = picksFor(pool.results);
