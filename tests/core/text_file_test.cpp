@@ -1,15 +1,13 @@
 #include "core/text_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include <filesystem>
 
 #include "core/bracket_reader.h"
 #include "core/directory_listing.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace pelmora {
@@ -29,17 +27,11 @@ TEST(TextFile, AFailedWriteLeavesTheOldFileWhole) {
     TempDir dir;
     const std::string path = dir.file("Ann.bkt");
     writeBytes(path, "old\r\n");
-    // A file-size limit makes the write fail part-way, as a full disk would; it holds
-    // for root too.
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    auto error = writeFileAtomic(path, std::string(5000, 'n'));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    std::error_code error;
+    {
+        test::FileSizeLimit limit(1000);
+        error = writeFileAtomic(path, std::string(5000, 'n'));
+    }
     EXPECT_EQ(error, std::errc::file_too_large);
     EXPECT_EQ(readBytes(path), "old\r\n");
     std::vector<std::string> names;

@@ -1,13 +1,12 @@
 #include "scoring/score_all.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "core/bracket_file.h"
 #include "core/text_file.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 
@@ -242,16 +241,10 @@ TEST_F(ScoreAllTest, NamesAreWrittenInWindows1252) {
 TEST_F(ScoreAllTest, FailedPageWriteLeavesTheEarlierPageWhole) {
     writeBytes(pool.file("Score.htm"), "earlier page");
     writeBracket("Ann", resultsBracket());
-    // A file-size limit makes the write fail part-way, as a full disk would.
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    frmScoreAll::Form_Activate(t.ctx);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        test::FileSizeLimit limit(100);
+        frmScoreAll::Form_Activate(t.ctx);
+    }
 
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{std::string(kScoreAllRunError) +
