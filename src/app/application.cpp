@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/download_settings.h"
+#include "app/keep_display.h"
 #include "app/quick_switch.h"
 #include "app/settings_store.h"
 #include "app/signal_closer.h"
@@ -22,8 +23,9 @@
 
 namespace pelmora {
 
-Application::Application()
-    : m_prompter([this] { m_windows.refreshAll(); }),
+Application::Application(StartOptions options)
+    : m_options(options),
+      m_prompter([this] { m_windows.refreshAll(); }),
       m_ctx(m_state, m_prompter, m_windows),
       m_store(std::make_unique<SettingsStore>(defaultSettingsStorePath(), m_prompter)),
       m_display(std::make_unique<XrandrDisplay>(XrandrDisplay::sessionDisplayName())),
@@ -111,6 +113,10 @@ void Application::shutDown() {
 
 void Application::start() {
     readDownloadSettings(m_ctx);
+    readKeepDisplay(m_ctx);
+    if (m_options.keepDisplay) {
+        m_state.display.keep = true;
+    }
     enterProgram(m_ctx);
     m_windows.show(WindowId::Bracket);
     Form_Load(m_ctx);

@@ -18,16 +18,22 @@ class QtNetwork;
 class QtPrinter;
 class SignalCloser;
 
+// What the command line asks of a run with windows.
+struct StartOptions {
+    bool keepDisplay = false;  // --keep-display: no switch to 1024 by 768, no switch back
+};
+
 // The program as a whole: the one state, the dialogs, the ports to the system, the
 // windows and the commands wired together. Made after the QApplication and gone before it.
 class Application {
 public:
-    Application();
+    explicit Application(StartOptions options = {});
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // The entry routine: switches the display, shows the main window and loads it.
+    // The entry routine: switches the display (unless it is to be kept as it is), shows
+    // the main window and loads it.
     void start();
 
     [[nodiscard]] Context& context() { return m_ctx; }
@@ -41,6 +47,7 @@ private:
     // What closing the main window does before the program ends.
     void shutDown();
 
+    StartOptions m_options;
     AppState m_state;
     QtWindowManager m_windows;
     QtPrompter m_prompter;
