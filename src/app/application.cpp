@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/download_settings.h"
 #include "app/keep_display.h"
+#include "app/program_icon.h"
 #include "app/quick_switch.h"
 #include "app/settings_store.h"
 #include "app/signal_closer.h"
@@ -37,6 +38,7 @@ Application::Application(StartOptions options)
     m_ctx.network = m_network.get();
     m_ctx.printer = m_printer.get();
     m_ctx.random = [this] { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random); };
+    applyProgramIdentity();
     m_handlers = handlers();
     registerWindows();
     // SIGINT, SIGTERM and SIGHUP close the main window as its close box does, so the
