@@ -224,9 +224,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     line.action = CommandLine::Action::RunCommand;
     line.command = name;
     for (qsizetype i = 1; i < positional.size(); ++i) {
+        if (positional[i].isEmpty()) {
+            return mistake(std::string(command->arguments[i - 1]) + " is empty.");
+        }
         line.arguments.push_back(positional[i].toStdString());
     }
-    line.keepDisplay = false;
     return line;
 }
 

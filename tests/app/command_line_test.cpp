@@ -90,6 +90,7 @@ TEST(CommandLineParse, MistakesSayWhatIsWrong) {
         {{"frob"}, "Unknown command: frob"},
         {{"score"}, "The command score takes POOLDIR."},
         {{"score", "a", "b"}, "The command score takes POOLDIR."},
+        {{"score", ""}, "POOLDIR is empty."},
         {{"score", "a", "--season"}, "Missing value after '--season'."},
         {{"--season", "X"}, "The option --season goes with a command."},
         {{"score", "a", "--keep-display"},

@@ -60,7 +60,9 @@ check_installation() {
 
     # The installed program answers without a display, a home or any settings.
     local answer
-    answer=$(env -i PATH=/usr/bin:/bin "$root/usr/bin/pelmora" --version) ||
+    # (A sanitizer build keeps the sanitizers' options of the test run.)
+    answer=$(env -i PATH=/usr/bin:/bin ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} \
+        ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} "$root/usr/bin/pelmora" --version) ||
         fail "the installed program failed"
     [ "$answer" = "pelmora $version" ] || fail "the installed program says: $answer"
 }
