@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/console_prompter.h"
 #include "app/season_pool_fixture.h"
 #include "core/text_file.h"
 #include "scoring/score_all.h"
@@ -131,6 +132,18 @@ TEST(CommandLineRun, HelpAndVersion) {
         EXPECT_LE(end - at, 80u) << help.substr(at, end - at);
     }
     EXPECT_EQ(err.str(), "");
+}
+
+TEST(ConsolePrompter, TellsOnStandardErrorAndNeverAgrees) {
+    std::ostringstream err;
+    ConsolePrompter prompter(err);
+    EXPECT_EQ(prompter.message("Saved.", Buttons::Ok, "T"), Answer::Ok);
+    EXPECT_EQ(prompter.message("Go on?", Buttons::OkCancel, "T"), Answer::Cancel);
+    EXPECT_EQ(prompter.message("You've to reboot", Buttons::YesNo, "Info"), Answer::No);
+    EXPECT_EQ(prompter.input("Name?", "T", "Ann", InputPlacement::Default), "");
+    EXPECT_EQ(prompter.saveFile({"Save Bracket", "", "", "", "x"}), std::nullopt);
+    EXPECT_EQ(err.str(), "Saved.\nGo on?\nYou've to reboot\nName?\nSave Bracket\n");
+    EXPECT_EQ(prompter.told(), 5);
 }
 
 // `pelmora score` run in this process: exit status, standard output and standard error.
