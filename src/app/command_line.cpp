@@ -106,8 +106,7 @@ QStringList qtValueOptions() {
             "qwindowgeometry", "qwindowicon",
             "qwindowtitle",    "display",
             "geometry",        "style",
-            "stylesheet",      "session",
-            "qmljsdebugger"};
+            "stylesheet",      "session"};
 }
 QStringList qtFlagOptions() {
     return {"reverse", "widgetcount", "nograb", "dograb", "sync"};
