@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/download_settings.h"
 #include "app/quick_switch.h"
+#include "app/screen_area.h"
 #include "app/settings_store.h"
 #include "app/signal_closer.h"
 #include "app/startup.h"
@@ -22,8 +23,15 @@
 
 namespace pelmora {
 
+namespace {
+
+// How long start-up waits for Qt to report the screen after the display switch.
+constexpr int kScreenChangeWaitMs = 3000;
+
+}  // namespace
+
 Application::Application()
-    : m_prompter([this] { m_windows.refreshAll(); }),
+    : m_prompter([this] { m_windows.refreshAll(); }, &m_state.display),
       m_ctx(m_state, m_prompter, m_windows),
       m_store(std::make_unique<SettingsStore>(defaultSettingsStorePath(), m_prompter)),
       m_display(std::make_unique<XrandrDisplay>(XrandrDisplay::sessionDisplayName())),
@@ -112,6 +120,8 @@ void Application::shutDown() {
 void Application::start() {
     readDownloadSettings(m_ctx);
     enterProgram(m_ctx);
+    // The windows are placed on the switched screen; give Qt a moment to hear of it.
+    (void)awaitSwitchedScreen(m_state.display, kScreenChangeWaitMs);
     m_windows.show(WindowId::Bracket);
     Form_Load(m_ctx);
     m_windows.refreshAll();

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QScreen>
 #include <QStringList>
+
+#include "app/screen_area.h"
 
 namespace pelmora {
 
@@ -19,8 +19,8 @@ QString toQt(const std::string& text) {
 
 }  // namespace
 
-QtPrompter::QtPrompter(std::function<void()> refreshWindows)
-    : m_refreshWindows(std::move(refreshWindows)) {}
+QtPrompter::QtPrompter(std::function<void()> refreshWindows, const DisplayState* display)
+    : m_refreshWindows(std::move(refreshWindows)), m_display(display) {}
 
 void QtPrompter::refreshWindows() {
     if (m_refreshWindows) {
@@ -79,8 +79,9 @@ std::string QtPrompter::input(const std::string& prompt, const std::string& titl
     dialog.setMinimumWidth(420);
     dialog.resize(420, dialog.sizeHint().height());
     if (placement == InputPlacement::TopLeftAtScreenCentre) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            dialog.move(screen->geometry().center());
+        if (const QRect screen = screenArea(m_display != nullptr ? *m_display : DisplayState{});
+            !screen.isEmpty()) {
+            dialog.move(screen.center());
         }
     }
     if (dialog.exec() != QDialog::Accepted) {

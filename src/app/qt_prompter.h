@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "core/app_state.h"
 #include "core/prompter.h"
 
 class QFileDialog;
@@ -15,7 +16,10 @@ namespace pelmora {
 // to date, so that they show the current state behind it.
 class QtPrompter : public Prompter {
 public:
-    explicit QtPrompter(std::function<void()> refreshWindows = {});
+    // `display` tells where the display stands after the program's switch, for the boxes
+    // placed on the screen; without it they go on the screen Qt reports.
+    explicit QtPrompter(std::function<void()> refreshWindows = {},
+                        const DisplayState* display = nullptr);
 
     Answer message(const std::string& text, Buttons buttons = Buttons::Ok,
                    const std::string& title = kProgramTitle) override;
@@ -34,6 +38,7 @@ private:
     void refreshWindows();
 
     std::function<void()> m_refreshWindows;
+    const DisplayState* m_display;
 };
 
 }  // namespace pelmora

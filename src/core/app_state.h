@@ -88,9 +88,13 @@ struct PrintState {
 };
 
 // The screen size in pixels when the program started; shut-down switches back to it.
+// While the program has the display switched, the size it switched to: the windows are
+// placed on a screen of that size, even before the window system has told them of it.
 struct DisplayState {
     int savedScreenWidth = 0;
     int savedScreenHeight = 0;
+    int switchedWidth = 0;  // 0 while the display runs at the size the program found
+    int switchedHeight = 0;
 };
 
 // Where the main window's fields and labels stand right now, in pixels of its client

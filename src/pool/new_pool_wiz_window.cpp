@@ -1,13 +1,12 @@
 #include "pool/new_pool_wiz_window.h"
 #include "app/design_units.h"
+#include "app/screen_area.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "core/slot_layout.h"
 
@@ -25,9 +24,9 @@ NewPoolWizWindow::NewPoolWizWindow(Context& ctx, const char* name, int widthTwip
     setSizeGripEnabled(false);
     const QRect inside = twips(0, 0, widthTwips, heightTwips);
     setFixedSize(inside.size());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (const QRect screen = availableScreenArea(ctx.state.display); !screen.isEmpty()) {
         QRect place(QPoint(), inside.size());
-        place.moveCenter(screen->availableGeometry().center());
+        place.moveCenter(screen.center());
         move(place.topLeft());
     }
 }
