@@ -58,20 +58,43 @@ std::optional<ScreenSize> parseSize(const std::string& text) {
     return ScreenSize{*width, *height};
 }
 
-void keepSizeToRestore(Context& ctx, const DisplayState& display) {
+// Keeping the size to restore is the program's own bookkeeping, not a setting the user
+// made: a store that cannot be changed is reported by start-up and shut-down, which
+// write to it themselves, so these changes show no message of their own.
+class QuietPrompter final : public Prompter {
+public:
+    Answer message(const std::string& /*text*/, Buttons /*buttons*/,
+                   const std::string& /*title*/) override {
+        return Answer::Ok;
+    }
+    std::string input(const std::string& /*prompt*/, const std::string& /*title*/,
+                      const std::string& /*defaultAnswer*/, InputPlacement /*placement*/) override {
+        return {};
+    }
+    std::optional<std::string> saveFile(const SaveDialogRequest& /*request*/) override {
+        return std::nullopt;
+    }
+};
+
+void keepSizeToRestore(const Context& ctx, const DisplayState& display) {
     if (ctx.store == nullptr) {
         return;
     }
-    ctx.store->createKey(HKEY_LOCAL_MACHINE, kSettingsKeyPath);
-    ctx.store->writeValue(
+    QuietPrompter quiet;
+    SettingsStore store(ctx.store->filePath(), quiet);
+    store.createKey(HKEY_LOCAL_MACHINE, kSettingsKeyPath);
+    store.writeValue(
         HKEY_LOCAL_MACHINE, kSettingsKeyPath, kScreenToRestoreValue, REG_SZ,
         std::to_string(display.savedScreenWidth) + "x" + std::to_string(display.savedScreenHeight));
 }
 
-void forgetSizeToRestore(Context& ctx) {
-    if (storedSizeText(ctx)) {
-        ctx.store->deleteValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, kScreenToRestoreValue);
+void forgetSizeToRestore(const Context& ctx) {
+    if (!storedSizeText(ctx)) {
+        return;
     }
+    QuietPrompter quiet;
+    SettingsStore store(ctx.store->filePath(), quiet);
+    store.deleteValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, kScreenToRestoreValue);
 }
 
 bool atProgramSize(DisplayPort& display) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "app/display_fake.h"
@@ -253,6 +254,16 @@ TEST_F(RecoveryTest, AStrandedSizeTheScreenNoLongerOffersGivesWayToTheSizeFound)
     EXPECT_EQ(run.t.state.display.savedScreenHeight, 768);
     // Nothing to switch back to: the screen runs at the program's size already.
     EXPECT_EQ(kept(), std::nullopt);
+}
+
+TEST_F(RecoveryTest, AStoreThatCannotBeWrittenAddsNoMessageAndTheSwitchGoesOn) {
+    std::filesystem::create_directories(storePath);  // a directory where the file should be
+    Run run(storePath, display);
+    startDisplayMode(run.t.ctx);
+    EXPECT_EQ(display.width, 1024);
+    restoreDisplayMode(run.t.ctx);
+    EXPECT_EQ(display.width, 1280);
+    EXPECT_TRUE(run.t.prompter.shown.empty());
 }
 
 TEST(DisplayModeWithoutPort, DoesNothing) {
