@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,10 +37,6 @@ protected:
             GTEST_SKIP() << "the server offers no 1024x768 mode";
         }
         ASSERT_EQ(modes->rootSize(), kStartSize);
-    }
-
-    bool screenIs(ScreenSize size) {
-        return waitUntil([&] { return modes->rootSize() == size; });
     }
 
     // The window's place once the window manager has framed it.
