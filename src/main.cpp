@@ -3,6 +3,7 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "app/signal_closer.h"
 
 int main(int argc, char* argv[]) {
     const pelmora::CommandLine line = pelmora::parseCommandLine(pelmora::argumentList(argc, argv));
@@ -10,8 +11,10 @@ int main(int argc, char* argv[]) {
         // No application object: a command needs no display.
         return pelmora::runCommandLine(line, std::cout, std::cerr);
     }
+    // Until the program can end cleanly on a signal, a signal waits.
+    pelmora::SignalCloser::holdSignals();
     QApplication qtApp(argc, argv);
     pelmora::Application program(pelmora::StartOptions{.keepDisplay = line.keepDisplay});
     program.start();
-    return QApplication::exec();
+    return program.exec();
 }

@@ -1,5 +1,6 @@
 #include "app/bracket_window.h"
 #include "app/design_units.h"
+#include "app/screen_area.h"
 
 #include <QAction>
 #include <QApplication>
@@ -7,7 +8,6 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 #include "core/pick_handlers.h"
@@ -86,9 +85,9 @@ BracketWindow::BracketWindow(Context& ctx, Handlers handlers, std::function<void
     buildControls();
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        screen->availableGeometry()));
+    // Centred on the screen as it is after the display switch.
+    if (const QRect screen = availableScreenArea(ctx.state.display); !screen.isEmpty()) {
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen));
     }
     refreshFromState();
     writeLayout();

@@ -88,11 +88,15 @@ struct PrintState {
 };
 
 // The screen size in pixels when the program started; shut-down switches back to it.
+// While the program has the display switched, the size it switched to: the windows are
+// placed on a screen of that size, even before the window system has told them of it.
 // With `keep` set (the --keep-display option or the store value keepDisplay) the screen
 // is neither switched nor switched back.
 struct DisplayState {
     int savedScreenWidth = 0;
     int savedScreenHeight = 0;
+    int switchedWidth = 0;  // 0 while the display runs at the size the program found
+    int switchedHeight = 0;
     bool keep = false;
 };
 
@@ -130,6 +134,9 @@ struct AppState {
     ComboState quickPlayer{"Click to change Player", {}};
     bool connectionFound = false;  // the main window's probe result
     MainLayout layout = designedLayout();
+    // The program was asked to end (a signal): dialogs answer Cancel, work in progress
+    // winds up and nothing new starts.
+    bool endRequested = false;
 
     OptionsState options;
     WizardState wizard;

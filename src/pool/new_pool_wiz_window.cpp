@@ -1,13 +1,13 @@
 #include "pool/new_pool_wiz_window.h"
 #include "app/design_units.h"
+#include "app/screen_area.h"
 
+#include <QCloseEvent>
 #include <QFont>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "core/slot_layout.h"
 
@@ -25,9 +25,9 @@ NewPoolWizWindow::NewPoolWizWindow(Context& ctx, const char* name, int widthTwip
     setSizeGripEnabled(false);
     const QRect inside = twips(0, 0, widthTwips, heightTwips);
     setFixedSize(inside.size());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (const QRect screen = availableScreenArea(ctx.state.display); !screen.isEmpty()) {
         QRect place(QPoint(), inside.size());
-        place.moveCenter(screen->availableGeometry().center());
+        place.moveCenter(screen.center());
         move(place.topLeft());
     }
 }
@@ -39,6 +39,19 @@ void NewPoolWizWindow::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void NewPoolWizWindow::closeEvent(QCloseEvent* e) {
+    // The program's own close (when it ends) goes through; the user's goes the way the
+    // window offers, so that nothing the wizard started is left half done.
+    if (!e->spontaneous()) {
+        QDialog::closeEvent(e);
+        return;
+    }
+    e->ignore();
+    if (m_closeFlow) {
+        run(m_closeFlow);
+    }
 }
 
 QRect NewPoolWizWindow::twips(int x, int y, int width, int height) {

@@ -85,6 +85,13 @@ void QtNetwork::closeSession() {
     m_manager->clearConnectionCache();
 }
 
+void QtNetwork::interrupt() {
+    m_interrupted = true;
+    if (m_running != nullptr && m_running->isRunning()) {
+        m_running->abort();
+    }
+}
+
 int QtNetwork::downloadToFile(const std::string& url, const std::string& path) {
     const Fetched got = fetch(url, Purpose::Download);
     if (got.tooLarge) {
@@ -121,6 +128,10 @@ QtNetwork::Fetched QtNetwork::fetch(const std::string& url, Purpose purpose) {
                                                    : QNetworkRequest::SameOriginRedirectPolicy);
 
     Fetched got;
+    if (m_interrupted) {
+        got.error = QNetworkReply::OperationCanceledError;
+        return got;
+    }
     QEventLoop loop;
     QTimer stall;
     stall.setSingleShot(true);
@@ -168,7 +179,9 @@ QtNetwork::Fetched QtNetwork::fetch(const std::string& url, Purpose purpose) {
 
     if (!r->isFinished()) {
         stall.start();
+        m_running = r;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+        m_running = nullptr;
     }
     stall.stop();
     if (!got.tooLarge && !got.stalled && purpose == Purpose::Download) {

@@ -41,6 +41,10 @@ public:
     bool openSession() override;
     bool openUrl(const std::string& url) override;
     void closeSession() override;
+
+    // Ends the exchange that is running, if any, as failed, and fails every later one at
+    // once: the program is ending.
+    void interrupt();
     int downloadToFile(const std::string& url, const std::string& path) override;
 
 private:
@@ -50,6 +54,8 @@ private:
 
     NetworkLimits m_limits;
     std::unique_ptr<QNetworkAccessManager> m_manager;
+    QNetworkReply* m_running = nullptr;
+    bool m_interrupted = false;
 };
 
 }  // namespace pelmora
