@@ -191,8 +191,9 @@ TEST_F(StandingsWindowTest, ARequestFillsTheTableTheBarsAndThePage) {
     EXPECT_EQ(column(2), (std::vector<std::string>{"20", "15", "12"}));
     header->setSortIndicator(4, Qt::AscendingOrder);
     EXPECT_EQ(column(4), (std::vector<std::string>{"0.0 %", "40.0 %", "60.0 %"}));
+    // Equal values keep the order they had.
     header->setSortIndicator(5, Qt::DescendingOrder);
-    EXPECT_EQ(column(1), (std::vector<std::string>{"bob", "Ann & Al", "Zo\u00eb <Co>"}));
+    EXPECT_EQ(column(1), (std::vector<std::string>{"bob", "Zo\u00eb <Co>", "Ann & Al"}));
 }
 
 TEST_F(StandingsWindowTest, TheBarsShowEachTeamsShareOfThePlayers) {
