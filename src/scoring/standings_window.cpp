@@ -121,7 +121,8 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { showProgress(); });
 
-    m_shownRequest = m_ctx.state.standings.requests;
+    // A request made before the window existed (the menu item makes it on first use)
+    // starts the first computation.
     refreshFromState();
 }
 

@@ -196,6 +196,19 @@ TEST_F(StandingsWindowTest, ARequestFillsTheTableTheBarsAndThePage) {
     EXPECT_EQ(column(1), (std::vector<std::string>{"bob", "Zo\u00eb <Co>", "Ann & Al"}));
 }
 
+TEST_F(StandingsWindowTest, AWindowMadeForARequestComputesAtOnce) {
+    // The menu item asks first; the window is made when it is first shown.
+    ++state.standings.requests;
+    openWith(sample());
+    ASSERT_TRUE(waitUntil([this] { return state.standings.computed == 1; }));
+    EXPECT_EQ(column(1).size(), 3u);
+
+    // Showing it again, or bringing it up to date, starts nothing new.
+    windows.show(WindowId::Standings);
+    windows.refreshAll();
+    EXPECT_FALSE(window->computing());
+}
+
 TEST_F(StandingsWindowTest, TheBarsShowEachTeamsShareOfThePlayers) {
     openWith(sample());
     window->show();
