@@ -126,21 +126,24 @@ Tree buildTree(const BracketSlots& results) {
     return tree;
 }
 
-// Every player's picks as team ids of the tree (-1: a team that stands nowhere in the
-// results, or an empty pick), slot by slot.
+// Every player's picks as team ids of the tree, slot by slot: the id of the team when it
+// can stand in that slot at all, else -1 (such a pick is never correct).
 std::vector<std::array<int, kSlotCount>> pickIds(const Tree& tree,
-                                                 const std::vector<StandingsPlayer>& players) {
-    std::unordered_map<std::string, int> ids;
-    for (std::size_t t = 0; t < tree.teams.size(); ++t) {
-        if (!tree.teams[t].empty()) {
-            ids.emplace(tree.teams[t], static_cast<int>(t));
-        }
-    }
+                                                  const std::vector<StandingsPlayer>& players) {
     std::vector<std::array<int, kSlotCount>> picks(players.size());
     for (std::size_t p = 0; p < players.size(); ++p) {
         for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
-            const auto it = ids.find(players[p].picks[s]);
-            picks[p][s] = it == ids.end() ? -1 : it->second;
+            const std::string& pick = players[p].picks[s];
+            int id = -1;
+            if (!pick.empty()) {
+                for (int team : tree.candidates[s]) {
+                    if (tree.teams[team] == pick) {
+                        id = team;
+                        break;
+                    }
+                }
+            }
+            picks[p][s] = id;
         }
     }
     return picks;
