@@ -55,15 +55,20 @@ std::size_t utf8Length(std::string_view text) {
     return length;
 }
 
-// A bar of `count` out of `players`, as a table that takes that share of its cell.
+// A bar of `count` out of `players`: a table across its cell whose first cell, coloured,
+// takes that share of it (a table's own width in percent is not honoured everywhere).
 std::string barHtml(int count, int players, const char* colour) {
     const int percent = players > 0 ? std::clamp(count * 100 / players, 0, 100) : 0;
     if (percent == 0) {
         return "&nbsp;";
     }
-    return "<table width=\"" + std::to_string(percent) +
-           "%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td bgcolor=\"" + colour +
-           "\" height=\"12\">&nbsp;</td></tr></table>";
+    std::string bar = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"" +
+                      std::to_string(percent) + "%\" bgcolor=\"" + colour +
+                      "\" height=\"12\">&nbsp;</td>";
+    if (percent < 100) {
+        bar += "<td width=\"" + std::to_string(100 - percent) + "%\">&nbsp;</td>";
+    }
+    return bar + "</tr></table>";
 }
 
 }  // namespace
@@ -145,8 +150,8 @@ std::string standingsPageHtml(const std::string& poolName, const Standings& stan
               escapeHtmlText(row.name), "</td><td align=\"right\">", std::to_string(row.score),
               "</td><td align=\"right\">", std::to_string(row.maxPossible),
               "</td><td align=\"right\">",
-              chanceText(row.chance, row.standardError, standings.exact), "</td><td>",
-              row.eliminated ? "Yes" : "&nbsp;", "</td></tr>"});
+              escapeHtmlText(chanceText(row.chance, row.standardError, standings.exact)),
+              "</td><td>", row.eliminated ? "Yes" : "&nbsp;", "</td></tr>"});
     }
     line({"</table>"});
 

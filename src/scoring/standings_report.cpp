@@ -87,10 +87,13 @@ void standingsDone(Context& ctx, StandingsOutcome outcome) {
         return;
     }
     // The page is written into the pool the computation read, even when another pool has
-    // become the current one since.
-    const std::string path = outcome.poolDir + kSepStr + kStandingsPage;
-    if (const auto error =
-            writeStandingsPage(path, afterLastBackslash(outcome.poolDir), *view.standings)) {
+    // become the current one since. The pool path may end in a separator.
+    std::string dir = outcome.poolDir;
+    while (dir.size() > 1 && dir.back() == kSep) {
+        dir.pop_back();
+    }
+    const std::string path = dir + kSepStr + kStandingsPage;
+    if (const auto error = writeStandingsPage(path, afterLastBackslash(dir), *view.standings)) {
         ctx.prompter.message(standingsPageError(error));
         return;
     }

@@ -86,13 +86,20 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    // The name takes what the numbers leave.
     QHeaderView* header = m_table->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
-    const int widths[] = {40, 130, 50, 85, 100};
-    for (int column = 0; column < static_cast<int>(std::size(widths)); ++column) {
-        m_table->setColumnWidth(column, widths[column]);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(30);
+    const std::pair<int, int> widths[] = {{StandingsModel::Rank, 40},
+                                          {StandingsModel::Score, 48},
+                                          {StandingsModel::MaxPossible, 84},
+                                          {StandingsModel::Chance, 100},
+                                          {StandingsModel::Eliminated, 66}};
+    for (const auto& [column, width] : widths) {
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        m_table->setColumnWidth(column, width);
     }
+    header->setSectionResizeMode(StandingsModel::Player, QHeaderView::Stretch);
     m_table->setGeometry(twipsRect(150, 420, 6900, 6330));
 
     m_picks->setObjectName(QStringLiteral("picPicks"));

@@ -50,7 +50,7 @@ void writePool(const std::string& pool) {
 }
 
 // The menu item opens the window; the computation fills its table and writes the page.
-TEST(Standings, TheMenuItemShowsTheStandingsAndWritesThePage) {
+TEST(StandingsDesktop, TheMenuItemShowsTheStandingsAndWritesThePage) {
     Desktop desktop;
     ASSERT_TRUE(desktop.ready());
     PelmoraProgram program(desktop);

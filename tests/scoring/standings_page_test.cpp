@@ -34,6 +34,19 @@ Standings sample() {
     return s;
 }
 
+// The sample with a fourth player whose chance is too small to show as 0.1 %.
+Standings withLongShot() {
+    Standings s = sample();
+    s.outcomes = 10000;
+    for (StandingsRow& row : s.rows) {
+        row.winShare = row.chance * 10000;
+    }
+    s.rows[2].winShare -= 1;
+    s.rows[2].chance = s.rows[2].winShare / 10000;
+    s.rows.push_back({"Dee", 1, 60, 1.0, 0.0001, 0.0, false});
+    return s;
+}
+
 // Where `text` first occurs in `page`, failing the test when it does not.
 std::size_t at(const std::string& page, const std::string& text) {
     const std::size_t where = page.find(text);
@@ -103,18 +116,21 @@ TEST(StandingsRanks, EqualRowsShareARankAndTheNextSkips) {
 }
 
 TEST(StandingsPage, Utf8WithItsCharsetAndEveryNameEscaped) {
-    const std::string page = standingsPageHtml("Office <1>", sample());
+    const std::string page = standingsPageHtml("Office <1>", withLongShot());
 
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\r\n", 0), 0u) << page;
     at(page, "<meta charset=\"utf-8\">");
     at(page, "<title>Standings for Office &lt;1&gt;</title>");
-    at(page, "<p>10 outcomes, exact</p>");
+    at(page, "<p>10000 outcomes, exact</p>");
     // Names as UTF-8 bytes, escaped; nothing of them left as markup.
     at(page, "Zo\xc3\xab &lt;Co&gt;");
     at(page, "Ann &amp; Al");
     at(page, "Caf\xc3\xa9 A&amp;M");
     at(page, "&lt;T4&gt;");
-    for (const char* raw : {"<Co>", "<T4>", "A&M", "Al&", "<1>"}) {
+    at(page,
+       "<td>Dee</td><td align=\"right\">1</td><td align=\"right\">60</td>"
+       "<td align=\"right\">&lt; 0.1 %</td>");
+    for (const char* raw : {"<Co>", "<T4>", "A&M", "Al&", "<1>", "< 0.1"}) {
         EXPECT_EQ(page.find(raw), std::string::npos) << raw;
     }
     // Every line ends in CR LF.
@@ -141,11 +157,15 @@ TEST(StandingsPage, TheTableFromTheFirstPlaceDownAndTheBars) {
     // Champion picks: 2 of 3 players and 1 of 3; then the Final Four: 3 of 3.
     const std::size_t champions = at(page, "<h3>Champion picks</h3>");
     const std::size_t finalFour = at(page, "<h3>Final Four picks</h3>");
-    const std::size_t cafe = at(page, "<table width=\"66%\"");
+    const std::size_t cafe = at(page,
+                                "<td width=\"66%\" bgcolor=\"#000080\" height=\"12\">&nbsp;</td>"
+                                "<td width=\"34%\">&nbsp;</td>");
     EXPECT_GT(cafe, champions);
     EXPECT_LT(cafe, finalFour);
-    EXPECT_GT(page.find("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\">"), finalFour);
-    EXPECT_NE(page.find("<table width=\"33%\""), std::string::npos);
+    EXPECT_GT(at(page, "<td width=\"33%\" bgcolor=\"#000080\""), cafe);
+    const std::size_t full =
+        at(page, "<td width=\"100%\" bgcolor=\"#ff8000\" height=\"12\">&nbsp;</td></tr>");
+    EXPECT_GT(full, finalFour);
 }
 
 TEST(StandingsPage, NoPicksAndNoPlayers) {
@@ -234,6 +254,17 @@ TEST_F(StandingsDoneTest, ACancelledComputationChangesNothing) {
     EXPECT_EQ(t.state.standings.standings, kept);
     EXPECT_EQ(t.state.standings.computed, 1);
     EXPECT_FALSE(std::filesystem::exists(pool.file(kStandingsPage)));
+}
+
+TEST_F(StandingsDoneTest, APoolPathEndingInASeparatorNamesThePageAfterThePool) {
+    StandingsOutcome outcome = computed();
+    outcome.poolDir = pool.path() + "/";
+    standingsDone(t.ctx, std::move(outcome));
+
+    const std::string path = pool.file(kStandingsPage);
+    EXPECT_EQ(t.state.standings.pagePath, path);
+    const std::string name = std::filesystem::path(pool.path()).filename();
+    EXPECT_NE(readBytes(path).find("<title>Standings for " + name + "</title>"), std::string::npos);
 }
 
 TEST_F(StandingsDoneTest, APageThatCannotBeWrittenIsReported) {
