@@ -213,8 +213,8 @@ void StandingsWindow::finished(int run) {
     }
     m_worker.join();
     m_poll->stop();
-    m_progress->setValue(kProgressSteps);
     std::unique_ptr<StandingsOutcome> outcome = std::move(m_outcome);
+    m_progress->setValue(outcome && outcome->standings ? kProgressSteps : 0);
     showButtons();
     if (outcome) {
         standingsDone(m_ctx, std::move(*outcome));

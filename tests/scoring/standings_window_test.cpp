@@ -311,6 +311,7 @@ TEST_F(StandingsWindowTest, ErrorsAreShownAndLeaveNoStandings) {
     EXPECT_EQ(prompter.messages(), std::vector<std::string>{missing});
     EXPECT_EQ(child<QTableView>("grdStandings")->model()->rowCount(), 0);
     EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "No standings.");
+    EXPECT_EQ(child<QProgressBar>("prgStandings")->value(), 0);
     EXPECT_FALSE(std::filesystem::exists(pool.file(kStandingsPage)));
 }
 
