@@ -85,6 +85,8 @@ BENCHMARK(BM_Standings)
     ->Args({10000, 7})
     ->Args({10000, 15})
     ->Args({1000, 24})
+    // Beyond 2^24 outcomes: 1,000,000 drawn.
+    ->Args({1000, 31})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
