@@ -27,6 +27,13 @@ std::string offeredBasePath() {
     return homeDirectory() + kSepStr + "BracketData" + kSepStr;
 }
 
+std::string withFinalSeparator(const std::string& directory) {
+    if (directory.empty() || directory.back() == kSep) {
+        return directory;
+    }
+    return directory + kSepStr;
+}
+
 void setCurPath(AppState& state, const std::string& currentPath) {
     state.curPath = currentPath;
 }

@@ -15,6 +15,10 @@ namespace pelmora {
 // The base directory offered at the first run: home followed by "/BracketData/".
 [[nodiscard]] std::string offeredBasePath();
 
+// A base directory as it is stored: followed by the separator when it does not end in
+// one already. An empty text (no directory: the working directory) stays empty.
+[[nodiscard]] std::string withFinalSeparator(const std::string& directory);
+
 // The current pool path: set as given, nothing checked, created or normalised.
 void setCurPath(AppState& state, const std::string& currentPath);
 [[nodiscard]] std::string getcurPath(const AppState& state);
