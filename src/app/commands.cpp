@@ -112,7 +112,7 @@ void trapErrors(Context& ctx, std::string_view prefix,
 std::string refusedNameText(std::string_view kind, const std::string& name) {
     return "\"" + name + "\" cannot be used as a " + std::string(kind) +
            " name: a name may not be \".\" or \"..\", nor contain \"" + kSepStr +
-           "\" or a control character.";
+           "\", a double quote or a control character.";
 }
 
 std::optional<std::string> dropLastCharacters(std::string_view text, std::size_t count) {

@@ -46,17 +46,19 @@ std::string poolFile(const AppState& state, const std::string& file) {
     return state.curPath + kSepStr + file;
 }
 
-bool isSafeName(const std::string& name) {
-    if (name == "." || name == "..") {
-        return false;
-    }
+bool isStorableTeamName(const std::string& name) {
     for (char c : name) {
         auto u = static_cast<unsigned char>(c);
-        if (c == kSep || u < 0x20 || u == 0x7F) {
+        if (c == '"' || u < 0x20 || u == 0x7F) {
             return false;
         }
     }
     return true;
+}
+
+bool isSafeName(const std::string& name) {
+    return name != "." && name != ".." && name.find(kSep) == std::string::npos &&
+           isStorableTeamName(name);
 }
 
 }  // namespace pelmora

@@ -26,8 +26,13 @@ void setCurPath(AppState& state, const std::string& currentPath);
 // A file of the current pool directory: the current pool path, the separator and `file`.
 [[nodiscard]] std::string poolFile(const AppState& state, const std::string& file);
 
-// True when `name` can name a pool or a player: not "." or "..", no separator and no
-// control character. An empty name is left to the callers.
+// True when `name` can name a pool or a player: not "." or "..", no separator, no
+// double quote (a field of the program's files cannot hold one) and no control
+// character. An empty name is left to the callers.
 [[nodiscard]] bool isSafeName(const std::string& name);
+
+// True when a team name typed by the user reads back from a bracket file as itself: no
+// double quote and no control character.
+[[nodiscard]] bool isStorableTeamName(const std::string& name);
 
 }  // namespace pelmora

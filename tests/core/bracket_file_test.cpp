@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+
+#include "core/pool_paths.h"
 
 #include "support/temp_dir.h"
 #include "support/test_context.h"
@@ -237,6 +240,43 @@ TEST_F(BracketFileTest, BadInputNeverCrashesNorDamagesTheFile) {
                   std::vector<std::string>{pool.file("bad.bkt") + kInvalidBracketFile});
         EXPECT_EQ(readBytes(pool.file("bad.bkt")), bytes);
     }
+}
+
+// For any name the program accepts from the user, saving then loading gives back the same
+// 127 slots: names made of letters, blanks, commas, quotes, separators and characters of
+// Windows-1252 outside ASCII, in every position.
+TEST_F(BracketFileTest, EveryAcceptedNameReadsBackAsItself) {
+    const std::vector<std::string> pieces = {
+        "a",        "Z",  " ",  ",",        "\"",       "\t",
+        ".",        "/",  "'",  "\xC3\xA9", "\xC5\xA0", "\xE2\x82\xAC",
+        "\xC3\xBF", "\r", "\n", "%",        "?",        "0",
+    };
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<std::size_t> length(0, 6);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    int refused = 0;
+    for (int bracket = 0; bracket < 60; ++bracket) {
+        BracketSlots slots;
+        for (auto& slot : slots) {
+            do {
+                slot.clear();
+                for (std::size_t n = length(random); n > 0; --n) {
+                    slot += pieces[piece(random)];
+                }
+                // A player or pool name is accepted with isSafeName, a typed team name
+                // with isStorableTeamName; the first is the stricter.
+                refused += isStorableTeamName(slot) ? 0 : 1;
+            } while (!isStorableTeamName(slot) || (bracket % 2 == 0 && !isSafeName(slot)));
+        }
+        t.state.slots = slots;
+        t.state.checkOnSave = false;
+        saveBkt(t.ctx, "Ann");
+        t.state.slots = {};
+        loadBkt(t.ctx, "Ann");
+        ASSERT_EQ(t.state.slots, slots) << "bracket " << bracket;
+    }
+    EXPECT_GT(refused, 100);  // the generator does reach the names that are refused
+    EXPECT_TRUE(t.prompter.messages().empty());
 }
 
 }  // namespace
