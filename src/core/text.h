@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelmora {
 
@@ -28,8 +29,17 @@ inline constexpr const char* kSepStr = "/";
 // minus sign when it is negative: 42 -> " 42", -3 -> "-3".
 [[nodiscard]] std::string signedForm(std::int64_t n);
 
-// Equality and ordering of texts without regard to ASCII letter case.
+// A UTF-8 text with every letter of Windows-1252 in its small form (A-Z, À-Þ but ×,
+// Š, Œ, Ž, Ÿ); every other byte unchanged. The result has the length of `text`.
+[[nodiscard]] std::string foldCase(std::string_view text);
+
+// Equality and ordering of texts without regard to the case of Windows-1252 letters.
 [[nodiscard]] bool equalsIgnoreCase(std::string_view a, std::string_view b);
 [[nodiscard]] bool lessIgnoreCase(std::string_view a, std::string_view b);
+
+// Sorts `texts` in ascending order without regard to letter case (foldCase, then byte
+// order, which is the order of the characters); texts that differ only in case keep
+// their order. Each text is folded once.
+void sortIgnoringCase(std::vector<std::string>& texts);
 
 }  // namespace pelmora

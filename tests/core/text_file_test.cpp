@@ -139,6 +139,25 @@ TEST(DirectoryListing, SortsWithoutRegardToCaseAndSkipsHiddenEntries) {
     ASSERT_FALSE(listSubdirectories(dir.path(), dirs));
     EXPECT_EQ(dirs, std::vector<std::string>{"Pool"});
     EXPECT_TRUE(listFiles(dir.file("missing"), files));
+
+    // Every letter of Windows-1252 folded; names that differ only in case in byte order.
+    TempDir accented;
+    for (const char* name : {"\xC3\x89va",
+                             "\xC3\xA0"
+                             "dam",
+                             "\xC3\xA9va", "zed", "\xC5\xA0imon",
+                             "\xC5\xA1"
+                             "arka"}) {
+        std::filesystem::create_directory(accented.file(name));
+    }
+    ASSERT_FALSE(listSubdirectories(accented.path(), dirs));
+    EXPECT_EQ(dirs, (std::vector<std::string>{"zed",
+                                              "\xC3\xA0"
+                                              "dam",
+                                              "\xC3\x89va", "\xC3\xA9va",
+                                              "\xC5\xA1"
+                                              "arka",
+                                              "\xC5\xA0imon"}));
 }
 
 // Something other than a regular file where a file is read: the read fails at once with
