@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "app/welcome_window.h"
 #include "app/xrandr_display.h"
+#include "core/error_trap.h"
 #include "pool/download_flow.h"
 #include "pool/new_pool_wiz1.h"
 #include "pool/new_pool_wiz2.h"
@@ -96,8 +97,10 @@ void Application::registerWindows() {
 void Application::run(const std::string& handler) {
     auto it = m_handlers.find(handler);
     if (it != m_handlers.end() && it->second) {
-        it->second();
-        m_windows.refreshAll();
+        runHandler(m_prompter, [&] {
+            it->second();
+            m_windows.refreshAll();
+        });
     }
 }
 
@@ -113,8 +116,10 @@ void Application::start() {
     readDownloadSettings(m_ctx);
     enterProgram(m_ctx);
     m_windows.show(WindowId::Bracket);
-    Form_Load(m_ctx);
-    m_windows.refreshAll();
+    runHandler(m_prompter, [this] {
+        Form_Load(m_ctx);
+        m_windows.refreshAll();
+    });
 }
 
 }  // namespace pelmora

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "core/error_trap.h"
 #include "core/text.h"
 
 namespace pelmora {
@@ -40,6 +41,24 @@ void setCurPath(AppState& state, const std::string& currentPath) {
 
 std::string getcurPath(const AppState& state) {
     return state.curPath;
+}
+
+void setCurPath(AppState& state, const std::string& currentPath, Prompter& prompter) {
+    trapErrors(prompter, "An error occured in Sub setCurPath(currentPath). ", [&] {
+        setCurPath(state, currentPath);
+        return std::error_code{};
+    });
+}
+
+std::string getcurPath(const AppState& state, Prompter& prompter) {
+    std::string path;
+    if (!trapErrors(prompter, "An error occured in Function getcurPath. ", [&] {
+            path = getcurPath(state);
+            return std::error_code{};
+        })) {
+        path.clear();
+    }
+    return path;
 }
 
 std::string poolFile(const AppState& state, const std::string& file) {

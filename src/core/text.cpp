@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include "core/error_trap.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -28,6 +30,28 @@ std::string DelFromLeft(std::string_view find, std::string_view text) {
 
 std::string ReverseString(std::string_view text) {
     return {text.rbegin(), text.rend()};
+}
+
+std::string DelFromLeft(std::string_view find, std::string_view text, Prompter& prompter) {
+    std::string result;
+    if (!trapErrors(prompter, "An error occured in Function DelFromLeft. ", [&] {
+            result = DelFromLeft(find, text);
+            return std::error_code{};
+        })) {
+        result.clear();
+    }
+    return result;
+}
+
+std::string ReverseString(std::string_view text, Prompter& prompter) {
+    std::string result;
+    if (!trapErrors(prompter, "An error occured in Function ReverseString. ", [&] {
+            result = ReverseString(text);
+            return std::error_code{};
+        })) {
+        result.clear();
+    }
+    return result;
 }
 
 std::string afterLastBackslash(std::string_view text) {

@@ -12,6 +12,7 @@
 #include "core/bracket_reader.h"
 #include "core/cp1252.h"
 #include "core/directory_listing.h"
+#include "core/error_trap.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -88,9 +89,19 @@ void Form_Activate(Context& ctx) {
         ctx.prompter.message(kScoreAllLoadError + describe(error));
         return;
     }
-    ctx.state.scoreAll.dirPath = dir;
+    if (ctx.state.scoreAll.dirPath != dir) {
+        ctx.state.scoreAll.dirPath = dir;
+        Dir1_Change(ctx);
+    }
     ctx.state.scoreAll.webVisible = false;
     Score_Click(ctx);
+}
+
+void Dir1_Change(Context& ctx) {
+    trapErrors(ctx.prompter, "An error occured in Sub Dir1_Change() Scoreall. ", [&] {
+        ScoreAllState& view = ctx.state.scoreAll;
+        return listFiles(view.dirPath, view.files);
+    });
 }
 
 void Score_Click(Context& ctx) {

@@ -189,6 +189,23 @@ TEST_F(ScoreAllTest, TheListIsInOrderWhileAMessageIsShown) {
     EXPECT_EQ(shownWithMessage, (std::vector<std::string>{"   5  Bea", "  42  Ann"}));
 }
 
+TEST_F(ScoreAllTest, Dir1ChangeReportsADirectoryItCannotList) {
+    writeBytes(pool.file("plain"), "");
+    t.state.scoreAll.dirPath = pool.file("plain");
+    t.state.scoreAll.files = {"old.bkt"};
+    frmScoreAll::Dir1_Change(t.ctx);
+    EXPECT_EQ(t.prompter.messages(),
+              std::vector<std::string>{"An error occured in Sub Dir1_Change() Scoreall. Not a "
+                                       "directory"});
+    t.prompter.shown.clear();
+    writeBracket("Ann", picksWithTotal(5));
+    t.state.scoreAll.dirPath = pool.path();
+    frmScoreAll::Dir1_Change(t.ctx);
+    EXPECT_TRUE(t.prompter.shown.empty());
+    EXPECT_EQ(t.state.scoreAll.files, (std::vector<std::string>{"Ann.bkt", "initial.bkt", "plain",
+                                                                "results.bkt", "settings.bkt"}));
+}
+
 TEST(ScoreListLine, PadsTotalsSoThatTheyEndInOneColumn) {
     const struct {
         int total;
