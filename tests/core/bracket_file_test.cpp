@@ -1,6 +1,8 @@
 #include "core/bracket_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -159,6 +161,28 @@ TEST_F(BracketFileTest, LoadOfAMissingFileOrADirectoryReportsWithThePath) {
                       pool.file("nobody.bkt"),
                   "Error from Sub loadBkt(filename) Is a directory     " + pool.file("dir.bkt")}));
     EXPECT_EQ(t.state.bracketName, "dir");
+}
+
+// A FIFO where a bracket or the results belong: loading and scoring report it at once
+// instead of waiting for a writer.
+TEST_F(BracketFileTest, AFifoIsReportedLikeABadFileWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(pool.file("Ann.bkt").c_str(), 0600), 0);
+    writeBytes(pool.file("Bob.bkt"), linesFile(127));
+    std::filesystem::remove(pool.file("results.bkt"));
+    ASSERT_EQ(::mkfifo(pool.file("results.bkt").c_str(), 0600), 0);
+    ::alarm(10);  // a read that waits ends the test here
+    loadBkt(t.ctx, "Ann");
+    loadBktpath(t.ctx, pool.file("Ann.bkt"));
+    loadBkt(t.ctx, "Bob");
+    ::alarm(0);
+    EXPECT_EQ(t.prompter.messages(),
+              (std::vector<std::string>{
+                  "Error from Sub loadBkt(filename) Not a regular file     " + pool.file("Ann.bkt"),
+                  "An error occured in Sub loadBktpath(path). Not a regular file   " +
+                      pool.file("Ann.bkt"),
+                  "An error occured in Sub Score_Click(), Module Bracket. Not a regular file " +
+                      pool.path()}));
+    EXPECT_EQ(t.state.slots[0], "Team 0");
 }
 
 TEST_F(BracketFileTest, LoadBktNeverAsksNorChangesUnsavedChanges) {
