@@ -192,7 +192,7 @@ void Form_Load(Context& ctx) {
     const bool unreadable = storeUnreadable(ctx);
     if (unreadable) {
         state.basePath = offeredBasePath();
-        setCurPath(state, state.basePath + "season1" + kSepStr);
+        setCurPath(state, state.basePath + "season1");
     } else {
         state.basePath = strippedSetting(ctx, "installDirectory");
         setCurPath(state, strippedSetting(ctx, "lastpath"));

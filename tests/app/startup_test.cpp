@@ -400,7 +400,7 @@ TEST_F(StartupTest, AnUnreadableSettingsStoreRunsOnWithDefaults) {
                     "and leaves that file as it is."});
     const AppState& s = run.t.state;
     EXPECT_EQ(s.basePath, base);
-    EXPECT_EQ(s.curPath, base + "season1/");
+    EXPECT_EQ(s.curPath, base + "season1");
     EXPECT_EQ(s.seasonLabel, "season1:");
     EXPECT_EQ(s.bracketName, "initial");
     EXPECT_EQ(s.slots[0], "Team 0");
