@@ -1,8 +1,7 @@
 #include "scoring/score_all_window.h"
+#include "app/activation_guard.h"
 #include "app/design_units.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFont>
 #include <QListWidget>
 #include <QPushButton>
@@ -95,22 +94,12 @@ ScoreAllWindow::ScoreAllWindow(Context& ctx, QWidget* parent)
         m_ctx.windows.refreshAll();
     });
 
-    refreshFromState();
-}
+    new ActivationGuard(*this, [this] {
+        frmScoreAll::Form_Activate(m_ctx);
+        m_ctx.windows.refreshAll();
+    });
 
-bool ScoreAllWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowDeactivate) {
-        QWidget* modal = QApplication::activeModalWidget();
-        m_deactivatedByModal = modal != nullptr && modal != this;
-    } else if (e->type() == QEvent::WindowActivate) {
-        if (m_deactivatedByModal) {
-            m_deactivatedByModal = false;
-        } else {
-            frmScoreAll::Form_Activate(m_ctx);
-            m_ctx.windows.refreshAll();
-        }
-    }
-    return QWidget::event(e);
+    refreshFromState();
 }
 
 void ScoreAllWindow::refreshFromState() {
