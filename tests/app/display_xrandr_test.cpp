@@ -1,105 +1,22 @@
 #include "app/xrandr_display.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "app/display_mode.h"
+#include "support/desktop/xvfb_server.h"
 #include "support/test_context.h"
 
 // X11 last: its macros would clash with names above.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
-extern char** environ;
-
 namespace pelmora {
 namespace {
 
-// A virtual X server of its own for one test, on a display number the server picks
-// itself. It is stopped when the object goes away.
-class XvfbServer {
-public:
-    explicit XvfbServer(const char* screen) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) {
-            return;
-        }
-        // The server writes its display number to descriptor 3.
-        const int writeEnd = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
-        ::close(fds[1]);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, writeEnd, 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* args[] = {"Xvfb", "-displayfd", "3",   "-screen", "0",
-                              screen, "-nolisten",  "tcp", nullptr};
-        if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(args),
-                         environ) != 0) {
-            m_pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(writeEnd);
-        if (m_pid > 0) {
-            readDisplayNumber(fds[0]);
-        }
-        ::close(fds[0]);
-    }
-    ~XvfbServer() {
-        if (m_pid <= 0) {
-            return;
-        }
-        ::kill(m_pid, SIGTERM);
-        for (int i = 0; i < 100; ++i) {
-            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    XvfbServer(const XvfbServer&) = delete;
-    XvfbServer& operator=(const XvfbServer&) = delete;
-
-    // ":<number>", or empty when the server did not come up.
-    [[nodiscard]] const std::string& name() const { return m_name; }
-
-private:
-    void readDisplayNumber(int fd) {
-        std::string digits;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 200) <= 0) {
-                continue;
-            }
-            char c = 0;
-            if (::read(fd, &c, 1) != 1) {
-                return;  // the server ended before it was ready
-            }
-            if (c == '\n') {
-                m_name = ":" + digits;
-                return;
-            }
-            digits += c;
-        }
-    }
-
-    pid_t m_pid = -1;
-    std::string m_name;
-};
+using desktop::XvfbServer;
 
 // A client of its own that offers a 1024 by 768 mode on the server's output for as
 // long as it stays connected.

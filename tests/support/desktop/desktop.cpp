@@ -1,0 +1,222 @@
+#include "support/desktop/desktop.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/desktop/xvfb_server.h"
+
+namespace pelmora::desktop {
+
+namespace {
+
+// Openbox as a user has it, minus everything a test does not need.
+constexpr const char* kOpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+  <keyboard>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+  </keyboard>
+  <mouse>
+    <context name="Frame"><mousebind button="A-Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind></context>
+    <context name="Client"><mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind></context>
+    <context name="Titlebar"><mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind></context>
+    <context name="Close"><mousebind button="Left" action="Click"><action name="Close"/></mousebind></context>
+  </mouse>
+</openbox_config>
+)";
+
+std::string escapeRegex(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::vector<WindowId> parseIds(const std::string& output) {
+    std::vector<WindowId> ids;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty()) {
+            ids.push_back(std::stoul(line, nullptr, 0));
+        }
+    }
+    return ids;
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace
+
+Desktop::Desktop(const std::string& screen)
+    : m_dir(std::make_unique<test::TempDir>()), m_server(std::make_unique<XvfbServer>(screen)) {
+    if (m_server->name().empty()) {
+        return;
+    }
+    const std::string config = m_dir->file("openbox.xml");
+    std::ofstream(config) << kOpenboxConfig;
+    m_windowManager = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"openbox", "--config-file", config, "--sm-disable"},
+        environment(m_dir->path()), m_dir->file("openbox.log"));
+    // The window manager is ready once it has announced itself on the root window.
+    m_ready =
+        m_windowManager->started() && waitUntil([this] {
+            return m_windowManager->running() &&
+                   run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
+                       std::string::npos;
+        });
+}
+
+Desktop::~Desktop() {
+    m_windowManager.reset();
+    m_server.reset();
+}
+
+const std::string& Desktop::display() const {
+    return m_server->name();
+}
+
+std::vector<std::string> Desktop::environment(const std::string& home) const {
+    namespace fs = std::filesystem;
+    const std::string runtime = home + "/.runtime";
+    std::error_code ignored;
+    fs::create_directories(runtime, ignored);
+    ::chmod(runtime.c_str(), 0700);
+    const char* path = std::getenv("PATH");
+    return {
+        "DISPLAY=" + display(),
+        "QT_QPA_PLATFORM=xcb",
+        "HOME=" + home,
+        "XDG_CONFIG_HOME=" + home + "/.config",
+        "XDG_DATA_HOME=" + home + "/.local/share",
+        "XDG_CACHE_HOME=" + home + "/.cache",
+        "XDG_RUNTIME_DIR=" + runtime,
+        std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"),
+        "LANG=C.UTF-8",
+        "QT_ACCESSIBILITY=0",
+        "NO_AT_BRIDGE=1",
+    };
+}
+
+CommandResult Desktop::run(const std::vector<std::string>& args) const {
+    return runCommand(args, environment(m_dir->path()));
+}
+
+std::vector<WindowId> Desktop::windows(const std::string& title) const {
+    const CommandResult found =
+        run({"xdotool", "search", "--onlyvisible", "--name", "^" + escapeRegex(title) + "$"});
+    std::vector<WindowId> exact;
+    // xdotool matches without regard to case; the title must match exactly.
+    for (WindowId w : parseIds(found.output)) {
+        if (this->title(w) == title) {
+            exact.push_back(w);
+        }
+    }
+    return exact;
+}
+
+WindowId Desktop::waitForWindow(const std::string& title, std::chrono::milliseconds limit) const {
+    WindowId found = 0;
+    waitUntil(
+        [&] {
+            const auto ws = windows(title);
+            found = ws.empty() ? 0 : ws.front();
+            return found != 0;
+        },
+        limit);
+    return found;
+}
+
+bool Desktop::waitForNoWindow(const std::string& title, std::chrono::milliseconds limit) const {
+    return waitUntil([&] { return windows(title).empty(); }, limit);
+}
+
+std::string Desktop::title(WindowId window) const {
+    return trimmed(run({"xdotool", "getwindowname", std::to_string(window)}).output);
+}
+
+std::optional<Geometry> Desktop::geometry(WindowId window) const {
+    const CommandResult r =
+        run({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)});
+    if (r.code != 0) {
+        return std::nullopt;
+    }
+    Geometry g;
+    std::istringstream in(r.output);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (name == "X") {
+            g.x = value;
+        } else if (name == "Y") {
+            g.y = value;
+        } else if (name == "WIDTH") {
+            g.width = value;
+        } else if (name == "HEIGHT") {
+            g.height = value;
+        }
+    }
+    return g;
+}
+
+WindowId Desktop::activeWindow() const {
+    const auto ids = parseIds(run({"xdotool", "getactivewindow"}).output);
+    return ids.empty() ? 0 : ids.front();
+}
+
+std::string Desktop::property(WindowId window, const std::string& name) const {
+    const CommandResult r = run({"xprop", "-id", std::to_string(window), name});
+    return r.code == 0 ? trimmed(r.output) : std::string();
+}
+
+bool Desktop::activate(WindowId window) const {
+    run({"xdotool", "windowactivate", std::to_string(window)});
+    return waitUntil([&] { return activeWindow() == window; }, 5s);
+}
+
+void Desktop::key(const std::string& keys) const {
+    run({"xdotool", "key", "--delay", "20", keys});
+}
+
+void Desktop::type(const std::string& text) const {
+    run({"xdotool", "type", "--delay", "10", text});
+}
+
+void Desktop::click(WindowId window, int x, int y, int button) const {
+    run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+         std::to_string(y), "click", std::to_string(button)});
+}
+
+void Desktop::wheel(WindowId window, int x, int y, int notches) const {
+    const int button = notches > 0 ? 4 : 5;
+    const int count = notches > 0 ? notches : -notches;
+    run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(x),
+         std::to_string(y), "click", "--repeat", std::to_string(count), "--delay", "50",
+         std::to_string(button)});
+}
+
+void Desktop::close(WindowId window) const {
+    run({"wmctrl", "-i", "-c", std::to_string(window)});
+}
+
+}  // namespace pelmora::desktop

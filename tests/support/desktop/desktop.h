@@ -1,0 +1,87 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/desktop/child_process.h"
+#include "support/desktop/wait.h"
+#include "support/temp_dir.h"
+
+namespace pelmora::desktop {
+
+class XvfbServer;
+
+// An X11 window by its id.
+using WindowId = unsigned long;
+
+struct Geometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A desktop of a test's own: a virtual X server and the openbox window manager on it,
+// with a configuration of its own (focus on new windows, Alt+F4 closes, a click focuses
+// and raises). Windows are found by their exact title and driven with xdotool and
+// wmctrl, as a user's mouse, keyboard and window manager would. Everything it starts
+// stops when it goes away.
+class Desktop {
+public:
+    explicit Desktop(const std::string& screen = "1280x1024x24");
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // True when the server and the window manager are up.
+    [[nodiscard]] bool ready() const { return m_ready; }
+    // ":<number>".
+    [[nodiscard]] const std::string& display() const;
+
+    // The environment for a program on this desktop: DISPLAY, Qt on xcb, HOME and the
+    // XDG directories under `home`, PATH and the locale; nothing of the caller's session.
+    [[nodiscard]] std::vector<std::string> environment(const std::string& home) const;
+
+    // Runs an X client (xdotool, wmctrl, xprop...) on this desktop.
+    CommandResult run(const std::vector<std::string>& args) const;
+
+    // The mapped windows whose title is exactly `title`.
+    [[nodiscard]] std::vector<WindowId> windows(const std::string& title) const;
+    // The first mapped window titled `title` to appear within `limit`, or 0.
+    WindowId waitForWindow(const std::string& title,
+                           std::chrono::milliseconds limit = kWaitLimit) const;
+    // True when no mapped window is titled `title` within `limit`.
+    bool waitForNoWindow(const std::string& title,
+                         std::chrono::milliseconds limit = kWaitLimit) const;
+
+    [[nodiscard]] std::string title(WindowId window) const;
+    [[nodiscard]] std::optional<Geometry> geometry(WindowId window) const;
+    // The window that has the input focus (as the window manager says), or 0.
+    [[nodiscard]] WindowId activeWindow() const;
+    // A property of the window as xprop prints it ("NAME(TYPE) = ..."), or empty.
+    [[nodiscard]] std::string property(WindowId window, const std::string& name) const;
+
+    // Asks the window manager to activate the window and waits until it is active.
+    bool activate(WindowId window) const;
+    // Key presses to the focused window, in xdotool's names ("Return", "alt+F4").
+    void key(const std::string& keys) const;
+    // Types text into the focused window.
+    void type(const std::string& text) const;
+    // Moves the pointer to x, y inside the window and clicks `button` (1 left, 3 right).
+    void click(WindowId window, int x, int y, int button = 1) const;
+    // Turns the wheel `notches` notches at x, y inside the window: up when positive.
+    void wheel(WindowId window, int x, int y, int notches) const;
+    // The window manager's close (the close box, Alt+F4): a polite request to the window.
+    void close(WindowId window) const;
+
+private:
+    std::unique_ptr<test::TempDir> m_dir;
+    std::unique_ptr<XvfbServer> m_server;
+    std::unique_ptr<ChildProcess> m_windowManager;
+    bool m_ready = false;
+};
+
+}  // namespace pelmora::desktop

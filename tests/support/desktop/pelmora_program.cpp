@@ -1,0 +1,101 @@
+#include "support/desktop/pelmora_program.h"
+
+#include <filesystem>
+
+#include "app/settings_store.h"
+#include "app/startup.h"
+#include "core/text.h"
+#include "core/text_file.h"
+#include "support/fake_prompter.h"
+
+namespace pelmora::desktop {
+
+PelmoraProgram::PelmoraProgram(const Desktop& desktop)
+    : m_desktop(desktop), m_dir(std::make_unique<test::TempDir>()) {
+    std::filesystem::create_directories(home() + "/.config");
+}
+
+PelmoraProgram::~PelmoraProgram() {
+    m_process.reset();
+}
+
+std::string PelmoraProgram::home() const {
+    return m_dir->file("home");
+}
+
+std::string PelmoraProgram::baseDirectory() const {
+    return home() + "/BracketData/";
+}
+
+std::string PelmoraProgram::printoutDirectory() const {
+    return home() + "/Documents/Pelmora Printouts";
+}
+
+std::string PelmoraProgram::storePath() const {
+    return home() + "/.config/Corvane/bktdat.conf";
+}
+
+void PelmoraProgram::setUpFirstRunPool() {
+    const std::string base = baseDirectory();
+    const std::string pool = base + "season1/";
+    std::filesystem::create_directories(pool);
+    (void)writeFileAtomic(base + "settings.bkt", encodeLines(firstRunSeasonLines()));
+    (void)writeFileAtomic(pool + "initial.bkt", encodeLines(firstRunInitialLines()));
+    (void)writeFileAtomic(pool + "results.bkt", encodeLines(firstRunResultsLines()));
+    setStoreValue("FirstRun", "no");
+    setStoreValue("installDirectory", base);
+    setStoreValue("LastPath", pool);
+    setStoreValue("LastBracket", "initial");
+    setStoreValue("LastPool", "season1:");
+}
+
+std::optional<std::string> PelmoraProgram::storeValue(const std::string& name) const {
+    test::FakePrompter prompter;
+    const SettingsStore store(storePath(), prompter);
+    const RegValue value = store.readValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, name);
+    if (!std::holds_alternative<std::string>(value)) {
+        return std::nullopt;
+    }
+    return stripNul(std::get<std::string>(value));
+}
+
+void PelmoraProgram::setStoreValue(const std::string& name, const std::string& text) {
+    test::FakePrompter prompter;
+    SettingsStore store(storePath(), prompter);
+    store.createKey(HKEY_LOCAL_MACHINE, kSettingsKeyPath);
+    store.writeValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, name, REG_SZ, text);
+}
+
+bool PelmoraProgram::start(const std::vector<std::string>& args) {
+    if (m_process && m_process->running()) {
+        return false;
+    }
+    std::vector<std::string> command{PELMORA_PROGRAM};
+    command.insert(command.end(), args.begin(), args.end());
+    m_process = std::make_unique<ChildProcess>(command, m_desktop.environment(home()),
+                                               m_dir->file("output.txt"));
+    return m_process->started();
+}
+
+bool PelmoraProgram::running() {
+    return m_process && m_process->running();
+}
+
+void PelmoraProgram::signal(int signal) {
+    if (m_process) {
+        m_process->signal(signal);
+    }
+}
+
+std::optional<ExitStatus> PelmoraProgram::waitForExit(std::chrono::milliseconds limit) {
+    if (!m_process) {
+        return std::nullopt;
+    }
+    return m_process->waitForExit(limit);
+}
+
+std::string PelmoraProgram::output() const {
+    return test::readBytes(m_dir->file("output.txt"));
+}
+
+}  // namespace pelmora::desktop
