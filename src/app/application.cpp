@@ -20,6 +20,10 @@
 #include "scoring/score_all_window.h"
 #include "scoring/score_click.h"
 
+#include <QApplication>
+#include <QThread>
+#include <QTimer>
+
 namespace pelmora {
 
 Application::Application()
@@ -37,9 +41,10 @@ Application::Application()
     m_ctx.random = [this] { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random); };
     m_handlers = handlers();
     registerWindows();
-    // SIGINT, SIGTERM and SIGHUP close the main window as its close box does, so the
-    // settings are stored and the display is switched back.
-    m_signals = std::make_unique<SignalCloser>([this] { m_windows.closeMain(); });
+    // SIGINT, SIGTERM and SIGHUP end the program as the main window's close box does, so
+    // the settings are stored and the display is switched back; at any moment, also
+    // with a dialog open or during start-up.
+    m_signals = std::make_unique<SignalCloser>([this] { requestEnd(); });
 }
 
 Application::~Application() = default;
@@ -109,12 +114,60 @@ void Application::shutDown() {
     Form_Unload(m_ctx);
 }
 
+void Application::requestEnd() {
+    if (m_endRequested) {
+        return;  // already on its way out
+    }
+    m_endRequested = true;
+    m_state.endRequested = true;
+    m_prompter.dismissAll();
+    m_network->interrupt();
+    endWhenIdle();
+}
+
+void Application::endWhenIdle() {
+    if (m_starting) {
+        return;  // exec() ends the program once start() is done
+    }
+    if (QThread::currentThread()->loopLevel() > 1) {
+        // A dialog or a download that was just cancelled still has its event loop on
+        // the stack; the command that opened it winds up first.
+        QTimer::singleShot(10, [this] { endWhenIdle(); });
+        return;
+    }
+    endNow();
+}
+
+void Application::endNow() {
+    if (m_ended) {
+        return;
+    }
+    m_ended = true;
+    shutDown();
+    m_windows.closeAll();
+    QCoreApplication::exit(0);
+}
+
 void Application::start() {
+    m_starting = true;
     readDownloadSettings(m_ctx);
     enterProgram(m_ctx);
-    m_windows.show(WindowId::Bracket);
+    // Made now, shown by the load at its place in the start-up.
+    m_windows.window(WindowId::Bracket);
     Form_Load(m_ctx);
+    if (!m_endRequested && !m_windows.isVisible(WindowId::Bracket)) {
+        m_windows.show(WindowId::Bracket);
+    }
     m_windows.refreshAll();
+    m_starting = false;
+}
+
+int Application::exec() {
+    if (m_endRequested) {
+        endNow();
+        return 0;
+    }
+    return QApplication::exec();
 }
 
 }  // namespace pelmora

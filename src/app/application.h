@@ -27,8 +27,12 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // The entry routine: switches the display, shows the main window and loads it.
+    // The entry routine: switches the display, then loads the main window, which shows
+    // itself.
     void start();
+    // Runs the event loop until the program ends; the exit status. Ends at once when a
+    // signal came during start().
+    int exec();
 
     [[nodiscard]] Context& context() { return m_ctx; }
     [[nodiscard]] QtWindowManager& windows() { return m_windows; }
@@ -40,6 +44,11 @@ private:
     void run(const std::string& handler);
     // What closing the main window does before the program ends.
     void shutDown();
+    // A signal asked the program to end: dialogs and downloads are cancelled, and the
+    // program ends as soon as the work they interrupted has wound up.
+    void requestEnd();
+    void endWhenIdle();
+    void endNow();
 
     AppState m_state;
     QtWindowManager m_windows;
@@ -53,6 +62,9 @@ private:
     std::mt19937 m_random;
     BracketWindow::Handlers m_handlers;
     bool m_shutDown = false;
+    bool m_endRequested = false;
+    bool m_starting = false;  // inside start()
+    bool m_ended = false;
 };
 
 }  // namespace pelmora

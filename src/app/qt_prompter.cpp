@@ -17,6 +17,20 @@ QString toQt(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The answer of a box closed without a button: Cancel where it has one, No for a
+// question, OK for a box with OK alone.
+Answer closedAnswer(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::OkCancel:
+            return Answer::Cancel;
+        case Buttons::YesNo:
+            return Answer::No;
+        case Buttons::Ok:
+            break;
+    }
+    return Answer::Ok;
+}
+
 }  // namespace
 
 QtPrompter::QtPrompter(std::function<void()> refreshWindows)
@@ -28,7 +42,27 @@ void QtPrompter::refreshWindows() {
     }
 }
 
+int QtPrompter::run(QDialog& dialog) {
+    m_open.emplace_back(&dialog);
+    const int result = dialog.exec();
+    m_open.pop_back();
+    return result;
+}
+
+void QtPrompter::dismissAll() {
+    m_dismissed = true;
+    // The innermost first: each ends its own event loop.
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
+        if (QDialog* dialog = it->data()) {
+            dialog->reject();
+        }
+    }
+}
+
 Answer QtPrompter::message(const std::string& text, Buttons buttons, const std::string& title) {
+    if (m_dismissed) {
+        return closedAnswer(buttons);
+    }
     refreshWindows();
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(toQt(title));
@@ -49,7 +83,11 @@ Answer QtPrompter::message(const std::string& text, Buttons buttons, const std::
             box.setDefaultButton(QMessageBox::Yes);
             break;
     }
-    switch (box.exec()) {
+    const int pressed = run(box);
+    if (m_dismissed) {
+        return closedAnswer(buttons);
+    }
+    switch (pressed) {
         case QMessageBox::Ok:
             return Answer::Ok;
         case QMessageBox::Cancel:
@@ -66,6 +104,9 @@ Answer QtPrompter::message(const std::string& text, Buttons buttons, const std::
 
 std::string QtPrompter::input(const std::string& prompt, const std::string& title,
                               const std::string& defaultAnswer, InputPlacement placement) {
+    if (m_dismissed) {
+        return {};
+    }
     refreshWindows();
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setInputMode(QInputDialog::TextInput);
@@ -83,7 +124,7 @@ std::string QtPrompter::input(const std::string& prompt, const std::string& titl
             dialog.move(screen->geometry().center());
         }
     }
-    if (dialog.exec() != QDialog::Accepted) {
+    if (run(dialog) != QDialog::Accepted || m_dismissed) {
         return {};
     }
     return dialog.textValue().toStdString();
@@ -119,10 +160,13 @@ void QtPrompter::configureSaveDialog(QFileDialog& dialog, const SaveDialogReques
 }
 
 std::optional<std::string> QtPrompter::saveFile(const SaveDialogRequest& request) {
+    if (m_dismissed) {
+        return std::nullopt;
+    }
     refreshWindows();
     QFileDialog dialog(QApplication::activeWindow());
     configureSaveDialog(dialog, request);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (run(dialog) != QDialog::Accepted || m_dismissed) {
         return std::nullopt;
     }
     const QStringList chosen = dialog.selectedFiles();

@@ -2,11 +2,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include <QPointer>
 #include <QString>
 
 #include "core/prompter.h"
 
+class QDialog;
 class QFileDialog;
 
 namespace pelmora {
@@ -24,6 +27,12 @@ public:
                       InputPlacement placement = InputPlacement::Default) override;
     std::optional<std::string> saveFile(const SaveDialogRequest& request) override;
 
+    // Closes every dialog that is open as its Cancel would (a box with OK alone as OK,
+    // a question as No), and from now on answers every new one that way at once without
+    // showing it: the program is ending.
+    void dismissAll();
+    [[nodiscard]] bool dismissed() const { return m_dismissed; }
+
     // "Bracket Files|*.bkt|All Files|*.*" as a file dialog's name filters:
     // "Bracket Files (*.bkt);;All Files (*.*)".
     [[nodiscard]] static QString nameFilters(const std::string& filter);
@@ -32,8 +41,12 @@ public:
 
 private:
     void refreshWindows();
+    // Runs the dialog, open to dismissAll() meanwhile; QDialog's result.
+    int run(QDialog& dialog);
 
     std::function<void()> m_refreshWindows;
+    std::vector<QPointer<QDialog>> m_open;
+    bool m_dismissed = false;
 };
 
 }  // namespace pelmora

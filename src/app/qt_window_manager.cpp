@@ -81,6 +81,14 @@ void QtWindowManager::closeMain() {
     }
 }
 
+void QtWindowManager::closeAll() {
+    for (auto& [id, w] : m_windows) {
+        if (w) {
+            w->hide();
+        }
+    }
+}
+
 void QtWindowManager::refreshAll() {
     for (auto& [id, w] : m_windows) {
         if (w) {

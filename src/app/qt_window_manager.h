@@ -28,6 +28,8 @@ public:
     void repaint(WindowId id) override;
     void closeMain() override;
     void refreshAll() override;
+    // Hides every window: the program is ending.
+    void closeAll();
 
     // The window, made now if it was not made yet; null when none is registered.
     QWidget* window(WindowId id);

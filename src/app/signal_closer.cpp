@@ -1,6 +1,7 @@
 #include "app/signal_closer.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
@@ -30,7 +31,21 @@ void writeSignalByte(int signal) {
     errno = savedErrno;
 }
 
+sigset_t endingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kSignals) {
+        sigaddset(&set, signal);
+    }
+    return set;
+}
+
 }  // namespace
+
+void SignalCloser::holdSignals() {
+    const sigset_t set = endingSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 SignalCloser::SignalCloser(std::function<void()> onSignal, QObject* parent)
     : QObject(parent), m_onSignal(std::move(onSignal)) {
@@ -56,6 +71,8 @@ SignalCloser::SignalCloser(std::function<void()> onSignal, QObject* parent)
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
         ::sigaction(kSignals[i], &action, &m_previous[i]);
     }
+    const sigset_t set = endingSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 SignalCloser::~SignalCloser() {

@@ -16,6 +16,13 @@ namespace pelmora {
 class SignalCloser : public QObject {
     Q_OBJECT
 public:
+    // Holds SIGINT, SIGTERM and SIGHUP back in the calling thread (and in the threads it
+    // starts from now on) until a closer is made: call it first thing in main, so that a
+    // signal before the event loop exists is not lost and does not end the program
+    // without its shut-down. The closer made later receives it.
+    static void holdSignals();
+
+    // Installs the handlers, then lets held signals through to them.
     explicit SignalCloser(std::function<void()> onSignal, QObject* parent = nullptr);
     ~SignalCloser() override;
     SignalCloser(const SignalCloser&) = delete;

@@ -51,6 +51,13 @@ void firstRunSetup(Context& ctx) {
 
     const std::string answer = ctx.prompter.input(kSetupPrompt, kSetupTitle, offeredBasePath(),
                                                   InputPlacement::TopLeftAtScreenCentre);
+    if (state.endRequested) {
+        // Ended at the prompt: nothing is set up, and the next start asks again.
+        if (ctx.store != nullptr) {
+            ctx.store->deleteValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, "FirstRun");
+        }
+        return;
+    }
     writeSetting(ctx, "installDirectory", answer);
     // The pool to reopen is the one made below, under the directory just confirmed.
     const std::string poolPath = answer + "season1" + kSepStr;
@@ -167,6 +174,9 @@ void Form_Load(Context& ctx) {
     const bool firstRun = regValueText(readSetting(ctx, "FirstRun")) == "2";
     if (firstRun) {
         firstRunSetup(ctx);
+        if (state.endRequested) {
+            return;  // the program ends; what the set-up did not finish, the next start does
+        }
     }
     // After a set-up, what fails for the rest of the load is not reported.
     const bool report = !firstRun;

@@ -27,7 +27,9 @@ void enterProgram(Context& ctx);
 
 // Loading the main window: reads the settings (setting up the data directory on the very
 // first run), shows the window, then opens the welcome window after the first run or
-// reopens the last pool and bracket.
+// reopens the last pool and bracket. When the program is asked to end at the first
+// run's prompt, the set-up stops there and leaves the store to ask again at the next
+// start; when it is asked to end during the set-up, the load stops after it.
 void Form_Load(Context& ctx);
 
 // Closing the main window: stores the pool path, the bracket name and the pool name for

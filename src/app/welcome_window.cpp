@@ -40,7 +40,6 @@ WelcomeWindow::WelcomeWindow(std::function<void()> newPoolClick, QWidget* parent
     setWindowTitle(QStringLiteral("Welcome"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setModal(false);
     setFixedSize(twipsToPixels(5340), twipsToPixels(3945));
     move(twipsToPixels(5895), twipsToPixels(3615));

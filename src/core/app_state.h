@@ -127,6 +127,9 @@ struct AppState {
     ComboState quickPlayer{"Click to change Player", {}};
     bool connectionFound = false;  // the main window's probe result
     MainLayout layout = designedLayout();
+    // The program was asked to end (a signal): dialogs answer Cancel, work in progress
+    // winds up and nothing new starts.
+    bool endRequested = false;
 
     OptionsState options;
     WizardState wizard;

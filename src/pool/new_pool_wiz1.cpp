@@ -59,6 +59,7 @@ NewPoolWiz1::NewPoolWiz1(Context& ctx, QWidget* parent)
 
     m_cancel =
         button("Cancel", "cmdCancel", twips(2580, 3120, 1215, 375), newPoolWiz1_cmdCancel_Click);
+    setCloseFlow(newPoolWiz1_cmdCancel_Click);
     m_next = button("Next >>", "cmdnext", twips(3870, 3120, 1215, 375), newPoolWiz1_cmdnext_Click);
     m_next->setDefault(true);
 

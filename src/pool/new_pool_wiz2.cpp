@@ -50,6 +50,7 @@ NewPoolWiz2::NewPoolWiz2(Context& ctx, QWidget* parent)
 
     m_cancel =
         button("Cancel", "cmdCancel", twips(2820, 2970, 1215, 375), newPoolWiz2_cmdCancel_Click);
+    setCloseFlow(newPoolWiz2_cmdCancel_Click);
     m_next = button("Next >>", "cmdnext", twips(4080, 2970, 1215, 375), newPoolWiz2_cmdnext_Click);
     m_next->setDefault(true);
 

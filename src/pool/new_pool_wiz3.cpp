@@ -32,6 +32,7 @@ NewPoolWiz3::NewPoolWiz3(Context& ctx, QWidget* parent)
     m_files->setGeometry(twips(3000, 1080, 1695, 1845));
     m_cancel =
         button("Cancel", "cmdCancel", twips(2310, 3360, 1335, 375), newPoolWiz3_cmdCancel_Click);
+    setCloseFlow(newPoolWiz3_cmdCancel_Click);
     m_next = button("Next >>", "cmdnext", twips(3720, 3360, 1335, 375), newPoolWiz3_cmdnext_Click);
 
     refreshFromState();

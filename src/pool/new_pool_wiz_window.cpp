@@ -1,6 +1,7 @@
 #include "pool/new_pool_wiz_window.h"
 #include "app/design_units.h"
 
+#include <QCloseEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -39,6 +40,19 @@ void NewPoolWizWindow::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void NewPoolWizWindow::closeEvent(QCloseEvent* e) {
+    // The program's own close (when it ends) goes through; the user's goes the way the
+    // window offers, so that nothing the wizard started is left half done.
+    if (!e->spontaneous()) {
+        QDialog::closeEvent(e);
+        return;
+    }
+    e->ignore();
+    if (m_closeFlow) {
+        run(m_closeFlow);
+    }
 }
 
 QRect NewPoolWizWindow::twips(int x, int y, int width, int height) {

@@ -18,7 +18,8 @@ namespace pelmora {
 // a fixed size without minimise, maximise or close button, a place in the centre of
 // the screen, and controls placed in twips. A window of the wizard is modeless and
 // is only hidden, never destroyed, so its fields keep their contents; Escape does
-// nothing.
+// nothing. The window manager's close (where it still offers one) does what the
+// window's way out does, set with setCloseFlow(), or nothing.
 class NewPoolWizWindow : public QDialog, public StateView {
     Q_OBJECT
 
@@ -32,6 +33,10 @@ protected:
                      Qt::WindowFlags kind, QWidget* parent);
 
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+    // What a close request of the window manager runs instead of closing the window.
+    void setCloseFlow(std::function<void(Context&)> flow) { m_closeFlow = std::move(flow); }
 
     // A rectangle given in twips, in pixels.
     [[nodiscard]] static QRect twips(int x, int y, int width, int height);
@@ -48,6 +53,9 @@ protected:
     static void setTextIfChanged(QLineEdit* edit, const std::string& text);
 
     Context& m_ctx;
+
+private:
+    std::function<void(Context&)> m_closeFlow;
 };
 
 }  // namespace pelmora

@@ -96,6 +96,13 @@ void QtNetwork::endExchange() {
     m_exchangeLeft.reset();
 }
 
+void QtNetwork::interrupt() {
+    m_interrupted = true;
+    if (m_running != nullptr && m_running->isRunning()) {
+        m_running->abort();
+    }
+}
+
 int QtNetwork::downloadToFile(const std::string& url, const std::string& path) {
     const Fetched got = fetch(url, Purpose::Download);
     if (got.interrupted) {
@@ -135,6 +142,10 @@ QtNetwork::Fetched QtNetwork::fetch(const std::string& url, Purpose purpose) {
                                                    : QNetworkRequest::SameOriginRedirectPolicy);
 
     Fetched got;
+    if (m_interrupted) {
+        got.error = QNetworkReply::OperationCanceledError;
+        return got;
+    }
     const std::chrono::milliseconds allowed = m_exchangeLeft.value_or(m_limits.overallLimit);
     if (allowed <= std::chrono::milliseconds::zero()) {
         got.stalled = true;
@@ -200,7 +211,9 @@ QtNetwork::Fetched QtNetwork::fetch(const std::string& url, Purpose purpose) {
     if (!r->isFinished()) {
         stall.start();
         overall.start();
+        m_running = r;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+        m_running = nullptr;
     }
     stall.stop();
     overall.stop();

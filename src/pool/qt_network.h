@@ -46,6 +46,10 @@ public:
     bool openSession() override;
     bool openUrl(const std::string& url) override;
     void closeSession() override;
+
+    // Ends the exchange that is running, if any, as failed, and fails every later one at
+    // once: the program is ending.
+    void interrupt();
     int downloadToFile(const std::string& url, const std::string& path) override;
     void beginExchange() override;
     void endExchange() override;
@@ -59,6 +63,8 @@ private:
     // The time the running exchange may still wait; none outside an exchange.
     std::optional<std::chrono::milliseconds> m_exchangeLeft;
     std::unique_ptr<QNetworkAccessManager> m_manager;
+    QNetworkReply* m_running = nullptr;
+    bool m_interrupted = false;
 };
 
 }  // namespace pelmora

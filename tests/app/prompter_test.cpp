@@ -125,5 +125,38 @@ TEST_F(PrompterTest, SaveDialogIsSetUpAsAsked) {
     EXPECT_EQ(refreshes, 1);
 }
 
+TEST_F(PrompterTest, DismissedDialogsAnswerAsCancelAndLaterOnesAreNotShown) {
+    // A message box open inside an input box, both dismissed at once: each gives the
+    // answer of its Cancel.
+    std::string outer = "untouched";
+    Answer inner = Answer::Yes;
+    whenShown<QInputDialog>([&](QInputDialog* input) {
+        input->setTextValue(QStringLiteral("typed"));
+        whenShown<QMessageBox>([&](QMessageBox*) { prompter.dismissAll(); });
+        inner = prompter.message("Save it anyway?", Buttons::YesNo);
+    });
+    outer = prompter.input("Name?", "Player name", "Ann");
+    EXPECT_EQ(inner, Answer::No);
+    EXPECT_EQ(outer, "");
+    EXPECT_TRUE(prompter.dismissed());
+
+    // From now on nothing is shown: a dialog would have to be answered by the timer.
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = true;
+            modal->close();
+        }
+    });
+    EXPECT_EQ(prompter.message("OK?", Buttons::OkCancel), Answer::Cancel);
+    EXPECT_EQ(prompter.message("Done."), Answer::Ok);
+    EXPECT_EQ(prompter.message("Sure?", Buttons::YesNo), Answer::No);
+    EXPECT_EQ(prompter.input("Name?", "Player name", "Ann"), "");
+    EXPECT_EQ(prompter.saveFile({"Save As...", "Bracket Files|*.bkt", ".bkt", "", "Ann"}),
+              std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown);
+}
+
 }  // namespace
 }  // namespace pelmora

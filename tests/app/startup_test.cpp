@@ -214,6 +214,57 @@ TEST_F(StartupTest, CancelAtTheSetUpPromptWorksInTheWorkingDirectory) {
     EXPECT_TRUE(run.t.windows.isVisible(WindowId::Welcome));
 }
 
+// A user whose program is asked to end (a signal) while the set-up prompt is open: the
+// prompt is dismissed as Cancel.
+class EndedAtThePrompt : public test::FakePrompter {
+public:
+    explicit EndedAtThePrompt(AppState& state) : m_state(state) {}
+    std::string input(const std::string& prompt, const std::string& title,
+                      const std::string& defaultAnswer, InputPlacement placement) override {
+        FakePrompter::input(prompt, title, defaultAnswer, placement);
+        m_state.endRequested = true;
+        return {};
+    }
+
+private:
+    AppState& m_state;
+};
+
+TEST_F(StartupTest, EndAtTheSetUpPromptSetsUpNothingAndTheNextStartAsksAgain) {
+    WorkingDirectory cwd(data.path());
+    {
+        AppState state;
+        EndedAtThePrompt prompter(state);
+        test::FakeWindows windows;
+        test::FakeDisplay display;
+        Context ctx(state, prompter, windows);
+        SettingsStore store(storePath, prompter);
+        ctx.store = &store;
+        ctx.display = &display;
+        Form_Load(ctx);
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].title, "Pelmora Setup");
+        EXPECT_FALSE(windows.isVisible(WindowId::Welcome));
+        Form_Unload(ctx);
+    }
+    EXPECT_FALSE(std::filesystem::exists(data.file("settings.bkt")));
+    EXPECT_FALSE(std::filesystem::exists(data.file("season1")));
+    test::FakePrompter quiet;
+    const SettingsStore stored(storePath, quiet);
+    for (const char* name : {"FirstRun", "installDirectory"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(stored.readValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, name),
+                  RegValue(kValueMissing));
+    }
+
+    ProgramRun next(storePath);
+    Form_Load(next.t.ctx);
+    ASSERT_FALSE(next.t.prompter.shown.empty());
+    EXPECT_EQ(next.t.prompter.shown[0].title, "Pelmora Setup");
+    EXPECT_EQ(setting("FirstRun"), "no");
+    EXPECT_TRUE(next.t.windows.isVisible(WindowId::Welcome));
+}
+
 TEST_F(StartupTest, ShutDownStoresThreeValuesAndTheNextStartReopensThem) {
     const std::string base = makeBase();
     {

@@ -45,7 +45,8 @@ TEST_F(WelcomeWindowTest, ShowsTheGreetingOnTopAtAFixedSize) {
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(welcome->testAttribute(Qt::WA_ShowWithoutActivating));
+    // It takes the focus when shown, so that Enter presses "Get Started".
+    EXPECT_FALSE(welcome->testAttribute(Qt::WA_ShowWithoutActivating));
     auto* button = welcome->findChild<QPushButton*>(QStringLiteral("cmdFirstRun"));
     EXPECT_EQ(button->text(), "Get Started");
     EXPECT_TRUE(button->isDefault());

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,42 @@ std::vector<std::string> Desktop::environment(const std::string& home) const {
     };
 }
 
+bool Desktop::offerMode(int width, int height) const {
+    // Timings of the common VESA mode; Xvfb shows any of them.
+    const std::string name = std::to_string(width) + "x" + std::to_string(height);
+    const std::string w = std::to_string(width);
+    const std::string h = std::to_string(height);
+    run({"xrandr", "--newmode", name, "65.00", w, std::to_string(width + 24),
+         std::to_string(width + 160), std::to_string(width + 320), h, std::to_string(height + 3),
+         std::to_string(height + 9), std::to_string(height + 38), "-hsync", "-vsync"});
+    const CommandResult outputs = run({"xrandr", "--query"});
+    const auto connected = outputs.output.find(" connected");
+    if (connected == std::string::npos) {
+        return false;
+    }
+    const auto lineStart = outputs.output.rfind('\n', connected);
+    const std::string output =
+        outputs.output.substr(lineStart == std::string::npos ? 0 : lineStart + 1,
+                              connected - (lineStart == std::string::npos ? 0 : lineStart + 1));
+    return run({"xrandr", "--addmode", output, name}).code == 0;
+}
+
+std::pair<int, int> Desktop::screenSize() const {
+    const CommandResult r = run({"xwininfo", "-root"});
+    int width = 0;
+    int height = 0;
+    std::istringstream in(r.output);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (const auto at = line.find("Width:"); at != std::string::npos) {
+            width = std::atoi(line.c_str() + at + 6);
+        } else if (const auto at2 = line.find("Height:"); at2 != std::string::npos) {
+            height = std::atoi(line.c_str() + at2 + 7);
+        }
+    }
+    return {width, height};
+}
+
 CommandResult Desktop::run(const std::vector<std::string>& args) const {
     return runCommand(args, environment(m_dir->path()));
 }
@@ -130,16 +167,38 @@ std::vector<WindowId> Desktop::windows(const std::string& title) const {
     return exact;
 }
 
-WindowId Desktop::waitForWindow(const std::string& title, std::chrono::milliseconds limit) const {
+WindowId Desktop::waitForWindow(const std::string& title, std::chrono::milliseconds limit,
+                                const std::vector<WindowId>& except) const {
     WindowId found = 0;
     waitUntil(
         [&] {
-            const auto ws = windows(title);
-            found = ws.empty() ? 0 : ws.front();
-            return found != 0;
+            for (WindowId w : windows(title)) {
+                if (std::find(except.begin(), except.end(), w) == except.end()) {
+                    found = w;
+                    return true;
+                }
+            }
+            return false;
         },
         limit);
     return found;
+}
+
+bool Desktop::isMapped(WindowId window) const {
+    const CommandResult r = run({"xwininfo", "-id", std::to_string(window)});
+    return r.code == 0 && r.output.find("Map State: IsViewable") != std::string::npos;
+}
+
+bool Desktop::waitForUnmapped(WindowId window, std::chrono::milliseconds limit) const {
+    return waitUntil([&] { return !isMapped(window); }, limit);
+}
+
+bool Desktop::pressReturnIn(WindowId window) const {
+    if (window == 0 || !activate(window)) {
+        return false;
+    }
+    key("Return");
+    return waitForUnmapped(window, 5s);
 }
 
 bool Desktop::waitForNoWindow(const std::string& title, std::chrono::milliseconds limit) const {

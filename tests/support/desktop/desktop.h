@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/desktop/child_process.h"
@@ -45,18 +46,29 @@ public:
     // XDG directories under `home`, PATH and the locale; nothing of the caller's session.
     [[nodiscard]] std::vector<std::string> environment(const std::string& home) const;
 
+    // Offers a further screen mode (through XRandR), so that the program's switch to
+    // 1024 x 768 can happen; true when the server took it.
+    bool offerMode(int width, int height) const;
+    // The screen's current size in pixels.
+    [[nodiscard]] std::pair<int, int> screenSize() const;
+
     // Runs an X client (xdotool, wmctrl, xprop...) on this desktop.
     CommandResult run(const std::vector<std::string>& args) const;
 
     // The mapped windows whose title is exactly `title`.
     [[nodiscard]] std::vector<WindowId> windows(const std::string& title) const;
-    // The first mapped window titled `title` to appear within `limit`, or 0.
-    WindowId waitForWindow(const std::string& title,
-                           std::chrono::milliseconds limit = kWaitLimit) const;
+    // The first mapped window titled `title`, other than those in `except`, to appear
+    // within `limit`, or 0.
+    WindowId waitForWindow(const std::string& title, std::chrono::milliseconds limit = kWaitLimit,
+                           const std::vector<WindowId>& except = {}) const;
     // True when no mapped window is titled `title` within `limit`.
     bool waitForNoWindow(const std::string& title,
                          std::chrono::milliseconds limit = kWaitLimit) const;
 
+    // True while the window exists and is mapped (shown).
+    [[nodiscard]] bool isMapped(WindowId window) const;
+    // True when the window is unmapped or gone within `limit`.
+    bool waitForUnmapped(WindowId window, std::chrono::milliseconds limit = kWaitLimit) const;
     [[nodiscard]] std::string title(WindowId window) const;
     [[nodiscard]] std::optional<Geometry> geometry(WindowId window) const;
     // The window that has the input focus (as the window manager says), or 0.
@@ -68,6 +80,9 @@ public:
     bool activate(WindowId window) const;
     // Key presses to the focused window, in xdotool's names ("Return", "alt+F4").
     void key(const std::string& keys) const;
+    // Activates the window, presses Return in it and waits until it is gone: the way to
+    // answer a message box with its default button. False when any step failed.
+    bool pressReturnIn(WindowId window) const;
     // Types text into the focused window.
     void type(const std::string& text) const;
     // Moves the pointer to x, y inside the window and clicks `button` (1 left, 3 right).

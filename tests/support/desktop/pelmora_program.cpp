@@ -1,5 +1,6 @@
 #include "support/desktop/pelmora_program.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/settings_store.h"
@@ -70,7 +71,9 @@ bool PelmoraProgram::start(const std::vector<std::string>& args) {
     if (m_process && m_process->running()) {
         return false;
     }
-    std::vector<std::string> command{PELMORA_PROGRAM};
+    // PELMORA_PROGRAM in the environment runs another build of the program instead.
+    const char* other = std::getenv("PELMORA_PROGRAM");
+    std::vector<std::string> command{other != nullptr && *other != 0 ? other : PELMORA_PROGRAM};
     command.insert(command.end(), args.begin(), args.end());
     m_process = std::make_unique<ChildProcess>(command, m_desktop.environment(home()),
                                                m_dir->file("output.txt"));

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "support/desktop/desktop.h"
+
+namespace pelmora::desktop {
+
+// A command of the main window's menu bar, by position: the menu (0 File, 1 Actions,
+// 2 Scoring), the item in it counted from 0 without separators, and for the File menu's
+// Setup submenu the item in that.
+struct MenuCommand {
+    int menu = 0;
+    int item = 0;
+    int subItem = -1;
+};
+
+inline constexpr MenuCommand kNewPool{0, 0};
+inline constexpr MenuCommand kNewBracket{0, 1};
+inline constexpr MenuCommand kSaveBracket{0, 2};
+inline constexpr MenuCommand kSaveBracketAs{0, 3};
+inline constexpr MenuCommand kPrint{0, 4};
+inline constexpr MenuCommand kSaveAsInitial{0, 5, 0};
+inline constexpr MenuCommand kLoadInitial{0, 5, 1};
+inline constexpr MenuCommand kLoadResults{0, 5, 2};
+inline constexpr MenuCommand kSaveAsResults{0, 5, 3};
+inline constexpr MenuCommand kExit{0, 6};
+inline constexpr MenuCommand kClearBracket{1, 0};
+inline constexpr MenuCommand kUpdateResults{2, 0};
+inline constexpr MenuCommand kScoreBracket{2, 1};
+inline constexpr MenuCommand kScoreSeason{2, 2};
+inline constexpr MenuCommand kOptions{2, 3};
+
+// The program's main window ("Bracket") as a user reaches it: menu commands through the
+// menu bar with the mouse and the arrow keys, bracket slots by their designed place.
+class MainWindow {
+public:
+    MainWindow(const Desktop& desktop, WindowId window) : m_desktop(desktop), m_window(window) {}
+
+    [[nodiscard]] WindowId id() const { return m_window; }
+    // Activates the window, opens the menu and chooses the command.
+    bool choose(const MenuCommand& command) const;
+    // Clicks the centre of a bracket slot (0 to 126).
+    void clickSlot(int slot) const;
+    // A point of the window's client area (below the menu bar), in window coordinates.
+    [[nodiscard]] std::pair<int, int> clientPoint(int x, int y) const;
+
+private:
+    [[nodiscard]] int menuBarHeight() const;
+
+    const Desktop& m_desktop;
+    WindowId m_window;
+};
+
+}  // namespace pelmora::desktop
