@@ -1,18 +1,19 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "support/desktop/desktop.h"
+#include "support/desktop/main_window.h"
 #include "support/desktop/pelmora_program.h"
 
 namespace pelmora::desktop {
 namespace {
 
-// The main window's client area is 1016 x 675 pixels below its menu bar; the boxes stand
-// at 408, 638 (pool) and 556, 638 (player), 145 x 21 pixels each.
-constexpr int kClientHeight = 675;
+// The boxes stand at 408, 638 (pool) and 556, 638 (player) of the main window's client
+// area, 145 x 21 pixels each.
 constexpr int kBoxTop = 638;
 constexpr int kBoxHeight = 21;
 
@@ -48,15 +49,9 @@ protected:
         ASSERT_TRUE(program.start());
         main = desktop.waitForWindow("Bracket");
         ASSERT_NE(main, 0u) << program.output();
-        // The window may still be on its way up (start-up hides and shows it): try again.
-        bool active = false;
-        for (int attempt = 0; attempt < 3 && !active; ++attempt) {
-            active = desktop.activate(main);
-        }
-        ASSERT_TRUE(active);
-        const auto g = desktop.geometry(main);
-        ASSERT_TRUE(g);
-        menuBarHeight = g->height - kClientHeight;
+        ASSERT_TRUE(desktop.activate(main));
+        std::tie(boxX, boxY) =
+            MainWindow(desktop, main).clientPoint(GetParam().left + 40, kBoxTop + kBoxHeight / 2);
     }
 
     void addPool(const std::string& name) const {
@@ -65,9 +60,6 @@ protected:
         std::filesystem::copy_file(program.baseDirectory() + "season1/initial.bkt",
                                    dir + "/initial.bkt");
     }
-    // A point inside the box's text field, in the main window.
-    [[nodiscard]] int boxX() const { return GetParam().left + 40; }
-    [[nodiscard]] int boxY() const { return menuBarHeight + kBoxTop + kBoxHeight / 2; }
 
     // Ends the program through the close box, so that it stores where it was.
     void closeProgram() {
@@ -80,14 +72,16 @@ protected:
     Desktop desktop;
     PelmoraProgram program{desktop};
     WindowId main = 0;
-    int menuBarHeight = 0;
+    // A point inside the box's text field, in the main window.
+    int boxX = 0;
+    int boxY = 0;
 };
 
 TEST_P(QuickBoxOnDesktop, AWheelNotchOverTheBoxChoosesNothing) {
     const BoxCase& c = GetParam();
     const auto before = program.storeValue(c.setting);
     // Two notches down: each would have stepped to the next entry and chosen it.
-    desktop.wheel(main, boxX(), boxY(), -2);
+    desktop.wheel(main, boxX, boxY, -2);
     // Still the same program state: nothing asked, nothing loaded.
     EXPECT_TRUE(desktop.windows("Pelmora").empty());
     closeProgram();
@@ -99,7 +93,7 @@ TEST_P(QuickBoxOnDesktop, AWheelNotchOverTheBoxChoosesNothing) {
 TEST_P(QuickBoxOnDesktop, FocusBackFromTheMenuBarIsNoNewFocus) {
     const BoxCase& c = GetParam();
     // Clicking into the box reads its list; a new entry then comes on disk.
-    desktop.click(main, boxX(), boxY());
+    desktop.click(main, boxX, boxY);
     addPool("zzz");
     std::filesystem::copy_file(program.baseDirectory() + "season1/initial.bkt",
                                program.baseDirectory() + "season1/zzz.bkt");

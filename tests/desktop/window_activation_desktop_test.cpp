@@ -5,6 +5,7 @@
 
 #include "core/text_file.h"
 #include "support/desktop/desktop.h"
+#include "support/desktop/main_window.h"
 #include "support/desktop/pelmora_program.h"
 
 namespace pelmora::desktop {
@@ -19,10 +20,10 @@ constexpr auto kNoBoxWatch = 2s;
 // reports an error in a message box every time.
 struct ActivationCase {
     const char* name;
-    const char* title;   // the window's title
-    int upsInScoring;    // its item, counted upwards from the top of the Scoring menu
-    const char* broken;  // the file of the pool that the work fails on
-    const char* bytes;   // what that file holds; nullptr: it is missing
+    const char* title;    // the window's title
+    MenuCommand command;  // the menu command that shows it
+    const char* broken;   // the file of the pool that the work fails on
+    const char* bytes;    // what that file holds; nullptr: it is missing
 };
 
 void PrintTo(const ActivationCase& c, std::ostream* out) {
@@ -31,36 +32,13 @@ void PrintTo(const ActivationCase& c, std::ostream* out) {
 
 const ActivationCase kWindows[] = {
     // The pool made at the first run has no settings file: "Error loading settings.  ".
-    {"Options", "Options", 1, "settings.bkt", nullptr},
+    {"Options", "Options", kOptions, "settings.bkt", nullptr},
     // A short results bracket: the corrupt-file report of the season score run.
-    {"ScoreSeason", "Score Season", 2, "results.bkt", "short\r\n"},
+    {"ScoreSeason", "Score Season", kScoreSeason, "results.bkt", "short\r\n"},
 };
 
 class WindowActivationOnDesktop : public ::testing::TestWithParam<ActivationCase> {
 protected:
-    // Opens the Scoring menu from the keyboard, picks the item `ups` above its top and
-    // waits for the window titled `title`. A program just started may not take the keys
-    // yet: the menu is tried again, a few times.
-    [[nodiscard]] WindowId fromScoringMenu(WindowId main, int ups, const char* title) const {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            if (!desktop.activate(main)) {
-                continue;
-            }
-            for (const char* key : {"alt", "Right", "Right", "Down"}) {
-                desktop.key(key);
-            }
-            for (int i = 0; i < ups; ++i) {
-                desktop.key("Up");
-            }
-            desktop.key("Return");
-            if (const WindowId window = desktop.waitForWindow(title, 3s)) {
-                return window;
-            }
-            desktop.key("Escape");
-            desktop.key("Escape");
-        }
-        return 0;
-    }
     // Waits for one message box, presses its OK, and checks that no further box comes.
     void oneBoxThenNone(const char* when) const {
         SCOPED_TRACE(when);
@@ -88,7 +66,8 @@ TEST_P(WindowActivationOnDesktop, OneMessageBoxPerActivation) {
     ASSERT_TRUE(program.start());
     const WindowId main = desktop.waitForWindow("Bracket");
     ASSERT_NE(main, 0u) << program.output();
-    const WindowId window = fromScoringMenu(main, c.upsInScoring, c.title);
+    ASSERT_TRUE(MainWindow(desktop, main).choose(c.command));
+    const WindowId window = desktop.waitForWindow(c.title);
     ASSERT_NE(window, 0u) << program.output();
     oneBoxThenNone("shown from the menu");
     if (HasFatalFailure()) {
