@@ -229,7 +229,8 @@ QtNetwork::Fetched QtNetwork::fetch(const std::string& url, Purpose purpose) {
         r->abort();
         return got;
     }
-    if (!got.tooLarge && !got.stalled && purpose == Purpose::Download) {
+    if (!got.tooLarge && !got.stalled && purpose == Purpose::Download &&
+        r->error() == QNetworkReply::NoError) {
         got.body += r->readAll();
         got.tooLarge = got.body.size() > m_limits.maxBytes;
     }
