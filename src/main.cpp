@@ -1,13 +1,20 @@
 #include <QApplication>
+#include <iostream>
 
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/signal_closer.h"
 
 int main(int argc, char* argv[]) {
+    const pelmora::CommandLine line = pelmora::parseCommandLine(pelmora::argumentList(argc, argv));
+    if (line.action != pelmora::CommandLine::Action::StartWindows) {
+        // No application object: a command needs no display.
+        return pelmora::runCommandLine(line, std::cout, std::cerr);
+    }
     // Until the program can end cleanly on a signal, a signal waits.
     pelmora::SignalCloser::holdSignals();
     QApplication qtApp(argc, argv);
-    pelmora::Application program;
+    pelmora::Application program(pelmora::StartOptions{.keepDisplay = line.keepDisplay});
     program.start();
     return program.exec();
 }

@@ -2,6 +2,8 @@
 
 #include "app/commands.h"
 #include "app/download_settings.h"
+#include "app/keep_display.h"
+#include "app/program_icon.h"
 #include "app/quick_switch.h"
 #include "app/settings_store.h"
 #include "app/signal_closer.h"
@@ -26,8 +28,9 @@
 
 namespace pelmora {
 
-Application::Application()
-    : m_prompter([this] { m_windows.refreshAll(); }),
+Application::Application(StartOptions options)
+    : m_options(options),
+      m_prompter([this] { m_windows.refreshAll(); }),
       m_ctx(m_state, m_prompter, m_windows),
       m_store(std::make_unique<SettingsStore>(defaultSettingsStorePath(), m_prompter)),
       m_display(std::make_unique<XrandrDisplay>(XrandrDisplay::sessionDisplayName())),
@@ -39,6 +42,7 @@ Application::Application()
     m_ctx.network = m_network.get();
     m_ctx.printer = m_printer.get();
     m_ctx.random = [this] { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random); };
+    applyProgramIdentity();
     m_handlers = handlers();
     registerWindows();
     // SIGINT, SIGTERM and SIGHUP end the program as the main window's close box does, so
@@ -151,6 +155,10 @@ void Application::endNow() {
 void Application::start() {
     m_starting = true;
     readDownloadSettings(m_ctx);
+    readKeepDisplay(m_ctx);
+    if (m_options.keepDisplay) {
+        m_state.display.keep = true;
+    }
     enterProgram(m_ctx);
     // Made now, shown by the load at its place in the start-up.
     m_windows.window(WindowId::Bracket);

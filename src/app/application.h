@@ -18,17 +18,22 @@ class QtNetwork;
 class QtPrinter;
 class SignalCloser;
 
+// What the command line asks of a run with windows.
+struct StartOptions {
+    bool keepDisplay = false;  // --keep-display: no switch to 1024 by 768, no switch back
+};
+
 // The program as a whole: the one state, the dialogs, the ports to the system, the
 // windows and the commands wired together. Made after the QApplication and gone before it.
 class Application {
 public:
-    Application();
+    explicit Application(StartOptions options = {});
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // The entry routine: switches the display, then loads the main window, which shows
-    // itself.
+    // The entry routine: switches the display (unless it is to be kept as it is), then
+    // loads the main window, which shows itself.
     void start();
     // Runs the event loop until the program ends; the exit status. Ends at once when a
     // signal came during start().
@@ -50,6 +55,7 @@ private:
     void endWhenIdle();
     void endNow();
 
+    StartOptions m_options;
     AppState m_state;
     QtWindowManager m_windows;
     QtPrompter m_prompter;

@@ -5,7 +5,7 @@
 namespace pelmora {
 
 void startDisplayMode(Context& ctx) {
-    if (ctx.display == nullptr) {
+    if (ctx.display == nullptr || ctx.state.display.keep) {
         return;
     }
     DisplayState& saved = ctx.state.display;
@@ -37,7 +37,8 @@ void setDisplayMode(Context& ctx, int width, int height, int bitsPerPixel) {
 void restoreDisplayMode(Context& ctx) {
     const DisplayState& saved = ctx.state.display;
     // Nothing was recorded when the display could not be asked at start.
-    if (ctx.display == nullptr || saved.savedScreenWidth <= 0 || saved.savedScreenHeight <= 0) {
+    if (ctx.display == nullptr || saved.keep || saved.savedScreenWidth <= 0 ||
+        saved.savedScreenHeight <= 0) {
         return;
     }
     setDisplayMode(ctx, saved.savedScreenWidth, saved.savedScreenHeight,

@@ -12,14 +12,15 @@ inline constexpr int kProgramScreenWidth = 1024;
 inline constexpr int kProgramScreenHeight = 768;
 
 // Records the screen's size and switches the display to 1024 by 768 at the present
-// colour depth.
+// colour depth. Does nothing when the screen is to be kept as it is.
 void startDisplayMode(Context& ctx);
 
 // Asks for a display mode. A change that needs a restart asks whether to restart now;
 // a successful one is made lasting and announced; a refused one is ignored.
 void setDisplayMode(Context& ctx, int width, int height, int bitsPerPixel);
 
-// Switches back to the size recorded at start, at the present colour depth.
+// Switches back to the size recorded at start, at the present colour depth. Does nothing
+// when the screen is to be kept as it is, or when no size was recorded.
 void restoreDisplayMode(Context& ctx);
 
 }  // namespace pelmora

@@ -88,9 +88,12 @@ struct PrintState {
 };
 
 // The screen size in pixels when the program started; shut-down switches back to it.
+// With `keep` set (the --keep-display option or the store value keepDisplay) the screen
+// is neither switched nor switched back.
 struct DisplayState {
     int savedScreenWidth = 0;
     int savedScreenHeight = 0;
+    bool keep = false;
 };
 
 // Where the main window's fields and labels stand right now, in pixels of its client

@@ -14,7 +14,8 @@ namespace pelmora::desktop {
 
 // The built `pelmora` program run as a user would on a Desktop: a home directory of its
 // own (settings store, documents folder), started, signalled and restarted as a child
-// process whose files the test reads back.
+// process whose files the test reads back. PELMORA_PROGRAM in the environment runs
+// another build of the program (e.g. an older one, to see a test fail without a fix).
 //
 //     Desktop desktop;
 //     ASSERT_TRUE(desktop.ready());

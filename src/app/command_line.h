@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QStringList>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelmora {
+
+// What the program's arguments ask for.
+struct CommandLine {
+    enum class Action {
+        StartWindows,  // no command: the program with its windows
+        Help,          // --help
+        Version,       // --version
+        RunCommand,    // a command such as "score", run without any window
+        Mistake,       // arguments that cannot be run
+    };
+    Action action = Action::StartWindows;
+    std::string command;                 // the command's name
+    std::vector<std::string> arguments;  // the command's own arguments
+    std::optional<std::string> season;   // --season NAME
+    bool keepDisplay = false;            // --keep-display
+    std::string mistake;                 // what is wrong with the arguments
+};
+
+// The program's arguments as texts, its own name first.
+[[nodiscard]] QStringList argumentList(int argc, char* argv[]);
+
+// Reads the program's arguments (its own name first). The options that Qt reads for the
+// windows (-platform, -style, -display...) are let through for a run with windows.
+[[nodiscard]] CommandLine parseCommandLine(const QStringList& arguments);
+
+// Carries out every action but StartWindows: the help, the version, a command, or the
+// report of a mistake. Writes what it has to say to `out`, what went wrong to `err`, and
+// gives the exit status: 0 for success, 1 for anything that went wrong.
+[[nodiscard]] int runCommandLine(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+// The text of --help and of --version.
+[[nodiscard]] std::string helpText();
+[[nodiscard]] std::string versionText();
+
+}  // namespace pelmora

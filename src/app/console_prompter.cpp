@@ -1,0 +1,36 @@
+#include "app/console_prompter.h"
+
+#include <ostream>
+
+namespace pelmora {
+
+Answer ConsolePrompter::message(const std::string& text, Buttons buttons,
+                                const std::string& /*title*/) {
+    ++m_told;
+    m_err << text << '\n' << std::flush;
+    switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::OkCancel:
+            return Answer::Cancel;
+        case Buttons::YesNo:
+            return Answer::No;
+    }
+    return Answer::Ok;
+}
+
+std::string ConsolePrompter::input(const std::string& prompt, const std::string& /*title*/,
+                                   const std::string& /*defaultAnswer*/,
+                                   InputPlacement /*placement*/) {
+    ++m_told;
+    m_err << prompt << '\n' << std::flush;
+    return {};
+}
+
+std::optional<std::string> ConsolePrompter::saveFile(const SaveDialogRequest& request) {
+    ++m_told;
+    m_err << request.title << '\n' << std::flush;
+    return std::nullopt;
+}
+
+}  // namespace pelmora

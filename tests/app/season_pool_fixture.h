@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "core/bracket_file.h"
+#include "core/bracket_slots.h"
+#include "support/temp_dir.h"
+
+namespace pelmora::test {
+
+// A base directory holding the season file and one pool, "Office", whose names need the
+// page's escaping and Windows-1252: the season is "Spring & Fall", a team is "Café A&M",
+// a player is "Zoë <Co>". The points 1, 3, 5, 7, 11, 13 differ from the defaults.
+class SeasonPool {
+public:
+    SeasonPool() {
+        std::filesystem::create_directories(pool());
+        writeBytes(base() + "settings.bkt", "Spring & Fall\r\n");
+        writeBytes(pool() + "/settings.bkt", "1\r\n3\r\n5\r\n7\r\n11\r\n13\r\n");
+
+        BracketSlots results;
+        for (int s = 0; s < kFirstRoundSlots; ++s) {
+            results[s] = s == 0 ? "Café A&M" : "T" + std::to_string(s);
+        }
+        // The first round is played; the first team of each game won.
+        for (int s = kFirstRoundSlots; s < 96; ++s) {
+            results[s] = results[2 * (s - kFirstRoundSlots)];
+        }
+        writeBytes(pool() + "/results.bkt", bracketFileBytes(results));
+
+        BracketSlots initial;
+        std::copy(results.begin(), results.begin() + kFirstRoundSlots, initial.begin());
+        writeBytes(pool() + "/initial.bkt", bracketFileBytes(initial));
+
+        BracketSlots ann = results;  // all 32 right: 32 points
+        ann[kChampionSlot] = "Café A&M";
+        writeBytes(pool() + "/Ann.bkt", bracketFileBytes(ann));
+        BracketSlots bob = results;  // 30 right
+        bob[64] = results[1];
+        bob[65] = results[3];
+        writeBytes(pool() + "/bob.bkt", bracketFileBytes(bob));
+        BracketSlots zoe = results;  // 5 right, no champion
+        for (int s = 69; s < 96; ++s) {
+            zoe[s] = results[2 * (s - kFirstRoundSlots) + 1];
+        }
+        writeBytes(pool() + "/Zoë <Co>.bkt", bracketFileBytes(zoe));
+    }
+
+    // The base directory, ending in a separator, and the pool directory, without one.
+    [[nodiscard]] std::string base() const { return dir.path() + "/BracketData/"; }
+    [[nodiscard]] std::string pool() const { return base() + "Office"; }
+    [[nodiscard]] std::string page() const { return readBytes(pool() + "/Score.htm"); }
+
+    TempDir dir;
+};
+
+}  // namespace pelmora::test
