@@ -1,7 +1,8 @@
 // The standings of generated pools: BM_Standings/<players>/<undecided games>, the last
 // <undecided> games of the results open (7: eight teams left, 15: sixteen left, the Sweet
 // 16), the rest played out consistently; every player has a consistent random bracket.
-// maxRssMiB is the process's peak resident memory after the run.
+// maxRssMiB is the process's peak resident memory after the run (the 1,000-player pools
+// run first, so that their figures show the memory does not grow with the outcomes).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -82,9 +83,11 @@ BENCHMARK(BM_Standings)
     ->ArgNames({"players", "undecided"})
     ->Args({1000, 7})
     ->Args({1000, 15})
+    ->Args({1000, 24})
+    // Beyond 2^24 outcomes: 1,000,000 drawn.
+    ->Args({1000, 31})
     ->Args({10000, 7})
     ->Args({10000, 15})
-    ->Args({1000, 24})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

@@ -1,9 +1,8 @@
 #include "print/print_window.h"
+#include "app/activation_guard.h"
 #include "app/design_units.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QStatusBar>
 #include <QString>
 
+#include "core/error_trap.h"
 #include "print/preview_area.h"
 #include "print/print_flow.h"
 
@@ -125,6 +125,7 @@ PrintWindow::PrintWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
     connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { selectionEdited(); });
     connect(m_list, &QListWidget::currentRowChanged, this,
             [this](int row) { m_ctx.state.print.currentEntry = row; });
+    new ActivationGuard(*this, [this] { activated(); });
 
     refreshFromState();
 }
@@ -161,33 +162,23 @@ void PrintWindow::refreshFromState() {
     m_outputNote->setToolTip(note);
 }
 
-bool PrintWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowDeactivate) {
-        const QWidget* modal = QApplication::activeModalWidget();
-        m_leftForMessageBox = modal != nullptr && modal != this;
-    } else if (event->type() == QEvent::WindowActivate) {
-        if (m_leftForMessageBox) {
-            m_leftForMessageBox = false;
-        } else {
-            activated();
-        }
-    }
-    return QWidget::event(event);
-}
-
 void PrintWindow::activated() {
-    {
-        const std::unique_ptr<PrintSurface> preview = m_preview->newDrawing();
-        Form_Activate(m_ctx, *preview);
-    }
-    refreshFromState();
-    m_ctx.windows.refreshAll();
+    runHandler(m_ctx.prompter, [this] {
+        {
+            const std::unique_ptr<PrintSurface> preview = m_preview->newDrawing();
+            Form_Activate(m_ctx, *preview);
+        }
+        refreshFromState();
+        m_ctx.windows.refreshAll();
+    });
 }
 
 void PrintWindow::runCommand(void (*command)(Context&)) {
-    command(m_ctx);
-    refreshFromState();
-    m_ctx.windows.refreshAll();
+    runHandler(m_ctx.prompter, [this, command] {
+        command(m_ctx);
+        refreshFromState();
+        m_ctx.windows.refreshAll();
+    });
 }
 
 void PrintWindow::selectionEdited() {

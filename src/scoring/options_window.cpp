@@ -1,18 +1,18 @@
 #include "scoring/options_window.h"
+#include "app/activation_guard.h"
 #include "app/design_units.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QWindow>
 
+#include "core/error_trap.h"
 #include "core/slot_layout.h"
 #include "scoring/options_flow.h"
 
@@ -119,22 +119,22 @@ OptionsWindow::OptionsWindow(Context& ctx, QWidget* parent)
     m_cancel = button("Cancel", "Command1", this, twips(3540, 3480, 1215, 375));
     m_save = button("Save Settings", "cmdSave", this, twips(3540, 3960, 1215, 375));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
-        frmOptions::Command1_Click(m_ctx);
-        m_ctx.windows.refreshAll();
+        runHandler(m_ctx.prompter, [this] {
+            frmOptions::Command1_Click(m_ctx);
+            m_ctx.windows.refreshAll();
+        });
     });
     connect(m_save, &QPushButton::clicked, this, [this] {
-        frmOptions::cmdSave_Click(m_ctx);
-        m_ctx.windows.refreshAll();
+        runHandler(m_ctx.prompter, [this] {
+            frmOptions::cmdSave_Click(m_ctx);
+            m_ctx.windows.refreshAll();
+        });
     });
     // Escape presses "Cancel".
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, m_cancel, &QPushButton::click);
 
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
-        if (w != nullptr) {
-            m_focusInModal = w->isModal();
-        }
-    });
+    new ActivationGuard(*this, [this] { activate(); });
 
     refreshFromState();
 }
@@ -152,18 +152,10 @@ void OptionsWindow::refreshFromState() {
 }
 
 void OptionsWindow::activate() {
-    frmOptions::Form_Activate(m_ctx);
-    m_ctx.windows.refreshAll();
-}
-
-bool OptionsWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) {
-        // Closing a message box gives the activation back; that is no return to the dialog.
-        if (!m_focusInModal) {
-            activate();
-        }
-    }
-    return QWidget::event(e);
+    runHandler(m_ctx.prompter, [this] {
+        frmOptions::Form_Activate(m_ctx);
+        m_ctx.windows.refreshAll();
+    });
 }
 
 bool OptionsWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -174,8 +166,10 @@ bool OptionsWindow::eventFilter(QObject* watched, QEvent* e) {
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             for (std::size_t i = 0; i < m_points.size(); ++i) {
                 if (watched == m_points[i]) {
-                    frmOptions::points_LostFocus(m_ctx, static_cast<int>(i));
-                    m_ctx.windows.refreshAll();
+                    runHandler(m_ctx.prompter, [this, i] {
+                        frmOptions::points_LostFocus(m_ctx, static_cast<int>(i));
+                        m_ctx.windows.refreshAll();
+                    });
                 }
             }
         }

@@ -1,8 +1,7 @@
 #include "scoring/score_all_window.h"
+#include "app/activation_guard.h"
 #include "app/design_units.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFont>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include <QUrl>
 
 #include "core/cp1252.h"
+#include "core/error_trap.h"
 #include "core/slot_layout.h"
 #include "core/text_file.h"
 #include "scoring/score_all.h"
@@ -87,30 +87,26 @@ ScoreAllWindow::ScoreAllWindow(Context& ctx, QWidget* parent)
     m_files->hide();
 
     connect(m_score, &QPushButton::clicked, this, [this] {
-        frmScoreAll::Score_Click(m_ctx);
-        m_ctx.windows.refreshAll();
+        runHandler(m_ctx.prompter, [this] {
+            frmScoreAll::Score_Click(m_ctx);
+            m_ctx.windows.refreshAll();
+        });
     });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
-        frmScoreAll::cmdCancel_Click(m_ctx);
-        m_ctx.windows.refreshAll();
+        runHandler(m_ctx.prompter, [this] {
+            frmScoreAll::cmdCancel_Click(m_ctx);
+            m_ctx.windows.refreshAll();
+        });
+    });
+
+    new ActivationGuard(*this, [this] {
+        runHandler(m_ctx.prompter, [this] {
+            frmScoreAll::Form_Activate(m_ctx);
+            m_ctx.windows.refreshAll();
+        });
     });
 
     refreshFromState();
-}
-
-bool ScoreAllWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowDeactivate) {
-        QWidget* modal = QApplication::activeModalWidget();
-        m_deactivatedByModal = modal != nullptr && modal != this;
-    } else if (e->type() == QEvent::WindowActivate) {
-        if (m_deactivatedByModal) {
-            m_deactivatedByModal = false;
-        } else {
-            frmScoreAll::Form_Activate(m_ctx);
-            m_ctx.windows.refreshAll();
-        }
-    }
-    return QWidget::event(e);
 }
 
 void ScoreAllWindow::refreshFromState() {

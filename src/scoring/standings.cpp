@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <random>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 
 namespace pelmora {
@@ -129,7 +128,7 @@ Tree buildTree(const BracketSlots& results) {
 // Every player's picks as team ids of the tree, slot by slot: the id of the team when it
 // can stand in that slot at all, else -1 (such a pick is never correct).
 std::vector<std::array<int, kSlotCount>> pickIds(const Tree& tree,
-                                                  const std::vector<StandingsPlayer>& players) {
+                                                 const std::vector<StandingsPlayer>& players) {
     std::vector<std::array<int, kSlotCount>> picks(players.size());
     for (std::size_t p = 0; p < players.size(); ++p) {
         for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
@@ -209,14 +208,17 @@ struct Tally {
     std::vector<double> bigTies;       // shares of ties beyond kExactTie players
     std::vector<double> squares;       // sum of squared shares (for the standard error)
     std::vector<Total> highest;        // the highest final total seen
-    std::vector<Total> blockTop;       // scratch: the highest total of each block
+    // Scratch space of the walk: the totals after each undecided game, the blocks still
+    // walked at each depth, and a figure per block.
+    std::vector<Total> levels;
+    std::vector<int> active;
+    std::vector<Total> blockTop;
 
     explicit Tally(std::size_t players)
         : units(players, 0),
           bigTies(players, 0),
           squares(players, 0),
-          highest(players, Points::kNobody),
-          blockTop(players / kBlock) {}
+          highest(players, Points::kNobody) {}
 };
 
 template <class Points>
@@ -292,6 +294,29 @@ public:
                 }
             }
         }
+        for (int b = 0; b < m_padded / kBlock; ++b) {
+            m_allBlocks.push_back(b);
+        }
+        m_blocks = {m_allBlocks.data(), static_cast<int>(m_allBlocks.size())};
+        if constexpr (whole) {
+            // The most and the least each player can still gain from depth d on.
+            m_most.assign(static_cast<std::size_t>(m_depth + 1) * m_padded, Total{0});
+            m_least.assign(static_cast<std::size_t>(m_depth + 1) * m_padded, Total{0});
+            for (int d = m_depth - 1; d >= 0; --d) {
+                const std::size_t count = tree.candidates[tree.undecided[d]].size();
+                for (int p = 0; p < m_players; ++p) {
+                    Total high = gainVector(d, 0)[p];
+                    Total low = high;
+                    for (std::size_t c = 1; c < count; ++c) {
+                        high = std::max(high, gainVector(d, static_cast<int>(c))[p]);
+                        low = std::min(low, gainVector(d, static_cast<int>(c))[p]);
+                    }
+                    const std::size_t here = static_cast<std::size_t>(d) * m_padded + p;
+                    m_most[here] = static_cast<Total>(m_most[here + m_padded] + high);
+                    m_least[here] = static_cast<Total>(m_least[here + m_padded] + low);
+                }
+            }
+        }
     }
 
     [[nodiscard]] int depth() const { return m_depth; }
@@ -308,32 +333,43 @@ public:
     }
 
     // Walks every outcome below one job's choices.
-    void walkJob(const std::vector<int>& job, Tally<Points>& tally, std::vector<Total>& levels,
+    void walkJob(const std::vector<int>& job, Tally<Points>& tally,
                  const std::atomic<bool>* cancel) const {
-        levels.resize(static_cast<std::size_t>(m_depth + 1) * m_padded);
-        std::copy(m_start.begin(), m_start.end(), levels.begin());
+        prepare(tally);
         std::array<int, kSlotCount> winner = m_tree.fixed;
         const int top = static_cast<int>(job.size());
         for (int d = 0; d < top; ++d) {
             const int slot = m_tree.undecided[d];
             winner[slot] = m_tree.candidates[slot][job[d]];
-            step(d, job[d], levels);
+            step(d, job[d], tally, m_blocks);
         }
-        walk(top, winner, tally, levels, cancel);
+        walk(top, winner, tally, m_blocks, cancel);
     }
 
     // Scores one drawn outcome (a candidate index per undecided game).
-    void scoreDrawn(const std::vector<int>& choice, Tally<Points>& tally,
-                    std::vector<Total>& levels) const {
-        levels.resize(static_cast<std::size_t>(m_depth + 1) * m_padded);
-        std::copy(m_start.begin(), m_start.end(), levels.begin());
+    void scoreDrawn(const std::vector<int>& choice, Tally<Points>& tally) const {
+        prepare(tally);
         for (int d = 0; d < m_depth; ++d) {
-            step(d, choice[d], levels);
+            step(d, choice[d], tally, m_blocks);
         }
-        credit(levels.data() + static_cast<std::size_t>(m_depth) * m_padded, tally, true);
+        credit(tally.levels.data() + static_cast<std::size_t>(m_depth) * m_padded, tally, m_blocks,
+               true);
     }
 
 private:
+    // The blocks a step works on: their count and where their numbers are.
+    struct Blocks {
+        const int* first;
+        int count;
+    };
+
+    void prepare(Tally<Points>& tally) const {
+        tally.levels.resize(static_cast<std::size_t>(m_depth + 1) * m_padded);
+        std::copy(m_start.begin(), m_start.end(), tally.levels.begin());
+        tally.active.resize(static_cast<std::size_t>(m_depth + 1) * (m_padded / kBlock));
+        tally.blockTop.resize(m_padded / kBlock);
+    }
+
     Total* gainVector(int d, int c) {
         return m_gains.data() + (m_gainAt[d] + c) * static_cast<std::size_t>(m_padded);
     }
@@ -341,33 +377,76 @@ private:
         return m_gains.data() + (m_gainAt[d] + c) * static_cast<std::size_t>(m_padded);
     }
 
-    void addInto(Total* __restrict out, const Total* __restrict in,
-                 const Total* __restrict gain) const {
+    static void addBlock(Total* __restrict out, const Total* __restrict in,
+                         const Total* __restrict gain) {
+        for (int i = 0; i < kBlock; ++i) {
+            out[i] = Points::add(in[i], gain[i]);
+        }
+    }
+
+    static void addOntoBlock(Total* __restrict out, const Total* __restrict gain) {
+        for (int i = 0; i < kBlock; ++i) {
+            out[i] = Points::add(out[i], gain[i]);
+        }
+    }
+
+    void addOnto(Total* out, const Total* gain) const {
         for (int base = 0; base < m_padded; base += kBlock) {
-            for (int i = 0; i < kBlock; ++i) {
-                out[base + i] = Points::add(in[base + i], gain[base + i]);
+            addOntoBlock(out + base, gain + base);
+        }
+    }
+
+    // Level d + 1 from level d with candidate c winning the d-th undecided game, for the
+    // given blocks of players.
+    void step(int d, int c, Tally<Points>& tally, Blocks blocks) const {
+        const Total* in = tally.levels.data() + static_cast<std::size_t>(d) * m_padded;
+        Total* out = tally.levels.data() + static_cast<std::size_t>(d + 1) * m_padded;
+        const Total* gain = gainVector(d, c);
+        for (int k = 0; k < blocks.count; ++k) {
+            const std::size_t base = static_cast<std::size_t>(blocks.first[k]) * kBlock;
+            addBlock(out + base, in + base, gain + base);
+            if constexpr (!std::is_integral_v<Total>) {
+                for (const std::vector<Total>& after : m_after[d + 1]) {
+                    addOntoBlock(out + base, after.data() + base);
+                }
             }
         }
     }
 
-    void addOnto(Total* __restrict out, const Total* __restrict gain) const {
-        for (int base = 0; base < m_padded; base += kBlock) {
+    // Whole points only: the blocks of level d in which a player can still finish first.
+    // No final total of a player whose total plus the most it can still gain stays below
+    // another's total plus the least that one can still gain can ever be the highest, nor
+    // tie it, so dropping such players leaves every share as it is.
+    Blocks prune(int d, Tally<Points>& tally, Blocks blocks) const {
+        const Total* totals = tally.levels.data() + static_cast<std::size_t>(d) * m_padded;
+        const Total* most = m_most.data() + static_cast<std::size_t>(d) * m_padded;
+        const Total* least = m_least.data() + static_cast<std::size_t>(d) * m_padded;
+        Total* __restrict reach = tally.blockTop.data();
+        Total sure = Points::kNobody;
+        for (int k = 0; k < blocks.count; ++k) {
+            const std::size_t base = static_cast<std::size_t>(blocks.first[k]) * kBlock;
+            const Total* __restrict t = totals + base;
+            const Total* __restrict hi = most + base;
+            const Total* __restrict lo = least + base;
+            Total high = Points::kNobody;
+            Total low = Points::kNobody;
             for (int i = 0; i < kBlock; ++i) {
-                out[base + i] = Points::add(out[base + i], gain[base + i]);
+                const auto h = static_cast<Total>(t[i] + hi[i]);
+                const auto l = static_cast<Total>(t[i] + lo[i]);
+                high = h > high ? h : high;
+                low = l > low ? l : low;
+            }
+            reach[k] = high;
+            sure = low > sure ? low : sure;
+        }
+        int* out = tally.active.data() + static_cast<std::size_t>(d) * (m_padded / kBlock);
+        int kept = 0;
+        for (int k = 0; k < blocks.count; ++k) {
+            if (reach[k] >= sure) {
+                out[kept++] = blocks.first[k];
             }
         }
-    }
-
-    // Level d + 1 from level d with candidate c winning the d-th undecided game.
-    void step(int d, int c, std::vector<Total>& levels) const {
-        Total* in = levels.data() + static_cast<std::size_t>(d) * m_padded;
-        Total* out = in + m_padded;
-        addInto(out, in, gainVector(d, c));
-        if constexpr (!std::is_integral_v<Total>) {
-            for (const std::vector<Total>& gain : m_after[d + 1]) {
-                addOnto(out, gain.data());
-            }
-        }
+        return {out, kept};
     }
 
     void collectJobs(int d, int levels, std::array<int, kSlotCount>& winner,
@@ -399,50 +478,60 @@ private:
         winner[slot] = -1;
     }
 
-    void walk(int d, std::array<int, kSlotCount>& winner, Tally<Points>& tally,
-              std::vector<Total>& levels, const std::atomic<bool>* cancel) const {
+    void walk(int d, std::array<int, kSlotCount>& winner, Tally<Points>& tally, Blocks blocks,
+              const std::atomic<bool>* cancel) const {
         if (d == m_depth) {
-            credit(levels.data() + static_cast<std::size_t>(d) * m_padded, tally, false);
+            credit(tally.levels.data() + static_cast<std::size_t>(d) * m_padded, tally, blocks,
+                   false);
             return;
         }
         if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
             return;
         }
+        if constexpr (std::is_integral_v<Total>) {
+            blocks = prune(d, tally, blocks);
+        }
         const int slot = m_tree.undecided[d];
         forEachCandidate(slot, winner, [&](int c) {
-            step(d, c, levels);
-            walk(d + 1, winner, tally, levels, cancel);
+            step(d, c, tally, blocks);
+            walk(d + 1, winner, tally, blocks, cancel);
         });
     }
 
     // Gives the players with the highest final total their share of this outcome.
-    void credit(const Total* __restrict totals, Tally<Points>& tally, bool squares) const {
+    void credit(const Total* __restrict totals, Tally<Points>& tally, Blocks blocks,
+                bool squares) const {
         constexpr bool whole = std::is_integral_v<Total>;
         Total* __restrict blockTop = tally.blockTop.data();
         Total top = Points::kNobody;
-        const int blocks = m_padded / kBlock;
-        for (int b = 0; b < blocks; ++b) {
-            const Total* __restrict block = totals + static_cast<std::size_t>(b) * kBlock;
+        for (int k = 0; k < blocks.count; ++k) {
+            const Total* __restrict block =
+                totals + static_cast<std::size_t>(blocks.first[k]) * kBlock;
             Total m = block[0];
             for (int i = 0; i < kBlock; ++i) {
                 m = block[i] > m ? block[i] : m;
             }
-            blockTop[b] = m;
+            blockTop[k] = m;
             top = m > top ? m : top;
         }
         if constexpr (!whole) {
             Total* __restrict highest = tally.highest.data();
-            for (int i = 0; i < m_players; ++i) {
-                highest[i] = totals[i] > highest[i] ? totals[i] : highest[i];
+            for (int k = 0; k < blocks.count; ++k) {
+                const std::size_t base = static_cast<std::size_t>(blocks.first[k]) * kBlock;
+                for (int i = 0; i < kBlock; ++i) {
+                    highest[base + i] =
+                        totals[base + i] > highest[base + i] ? totals[base + i] : highest[base + i];
+                }
             }
         }
         int winners[kExactTie + 1];
         int count = 0;
-        for (int b = 0; b < blocks; ++b) {
-            if (blockTop[b] != top) {
+        for (int k = 0; k < blocks.count; ++k) {
+            if (blockTop[k] != top) {
                 continue;
             }
-            for (int i = b * kBlock; i < (b + 1) * kBlock; ++i) {
+            const int first = blocks.first[k] * kBlock;
+            for (int i = first; i < first + kBlock; ++i) {
                 if (totals[i] == top) {
                     if (count < kExactTie + 1) {
                         winners[count] = i;
@@ -464,11 +553,14 @@ private:
         }
         // A rare tie of many: find them again.
         const double share = 1.0 / count;
-        for (int i = 0; i < m_players; ++i) {
-            if (totals[i] == top) {
-                tally.bigTies[i] += share;
-                if (squares) {
-                    tally.squares[i] += share * share;
+        for (int k = 0; k < blocks.count; ++k) {
+            const int first = blocks.first[k] * kBlock;
+            for (int i = first; i < first + kBlock; ++i) {
+                if (totals[i] == top) {
+                    tally.bigTies[i] += share;
+                    if (squares) {
+                        tally.squares[i] += share * share;
+                    }
                 }
             }
         }
@@ -481,6 +573,11 @@ private:
     std::vector<std::size_t> m_gainAt;  // per undecided game: its first gain vector
     std::vector<Total> m_gains;
     std::vector<Total> m_start;
+    std::vector<int> m_allBlocks;
+    Blocks m_blocks{};
+    // Whole points: the most and the least each player can still gain, per depth.
+    std::vector<Total> m_most;
+    std::vector<Total> m_least;
     // Other than whole points: the decided slots' gains to add after each undecided game.
     std::vector<std::vector<std::vector<Total>>> m_after;
 };
@@ -635,13 +732,40 @@ void computeWith(const Tree& tree, const std::vector<std::array<int, kSlotCount>
                  const std::array<double, kSlotCount>& slotPoints, const std::vector<int>& scores,
                  const StandingsOptions& options, unsigned threads, Standings& standings) {
     using Total = typename Points::Total;
-    const Engine<Points> engine(tree, picks, slotPoints, scores);
+    constexpr bool whole = std::is_integral_v<Total>;
     const std::size_t players = picks.size();
+
+    double bestLow = -std::numeric_limits<double>::infinity();
+    std::vector<double> highs(players);
+    std::vector<double> scratch;
+    for (std::size_t p = 0; p < players; ++p) {
+        // Whole points add up exactly; otherwise each addition may round by a half, which
+        // these bounds allow for.
+        const double slack = whole ? 0 : kSlotCount - kFirstRoundSlots;
+        highs[p] = scores[p] + bestGain(tree, picks[p], slotPoints, true, scratch) + slack;
+        bestLow = std::max(
+            bestLow, scores[p] + bestGain(tree, picks[p], slotPoints, false, scratch) - slack);
+    }
+
+    // The players walked from the highest reachable score down, so that those still in the
+    // running share blocks and whole blocks of the others drop out early.
+    std::vector<std::size_t> order(players);
+    for (std::size_t p = 0; p < players; ++p) {
+        order[p] = p;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&highs](std::size_t a, std::size_t b) { return highs[a] > highs[b]; });
+    std::vector<std::array<int, kSlotCount>> orderedPicks(players);
+    std::vector<int> orderedScores(players);
+    for (std::size_t k = 0; k < players; ++k) {
+        orderedPicks[k] = picks[order[k]];
+        orderedScores[k] = scores[order[k]];
+    }
+    const Engine<Points> engine(tree, orderedPicks, slotPoints, orderedScores);
     std::vector<Tally<Points>> tallies;
     for (unsigned t = 0; t < threads; ++t) {
         tallies.emplace_back(static_cast<std::size_t>(engine.padded()));
     }
-    std::vector<std::vector<Total>> levels(threads);
 
     std::uint64_t counted = standings.outcomes;
     if (standings.exact) {
@@ -655,7 +779,7 @@ void computeWith(const Tree& tree, const std::vector<std::array<int, kSlotCount>
         const std::vector<std::vector<int>> jobs = engine.jobs(top);
         runJobs(jobs.size(), threads, false, options.cancel, options.progress,
                 [&](unsigned t, std::size_t i) {
-                    engine.walkJob(jobs[i], tallies[t], levels[t], options.cancel);
+                    engine.walkJob(jobs[i], tallies[t], options.cancel);
                 });
     } else {
         counted = options.samples;
@@ -677,7 +801,7 @@ void computeWith(const Tree& tree, const std::vector<std::array<int, kSlotCount>
                             return;
                         }
                         drawer.draw(rng, choices[t]);
-                        engine.scoreDrawn(choices[t], tallies[t], levels[t]);
+                        engine.scoreDrawn(choices[t], tallies[t]);
                     }
                 });
     }
@@ -685,29 +809,18 @@ void computeWith(const Tree& tree, const std::vector<std::array<int, kSlotCount>
         return;
     }
 
-    constexpr bool whole = std::is_integral_v<Total>;
-    double bestLow = -std::numeric_limits<double>::infinity();
-    std::vector<double> highs(players);
-    std::vector<double> scratch;
-    for (std::size_t p = 0; p < players; ++p) {
-        // Whole points add up exactly; otherwise each addition may round by a half, which
-        // these bounds allow for.
-        const double slack = whole ? 0 : kSlotCount - kFirstRoundSlots;
-        highs[p] = scores[p] + bestGain(tree, picks[p], slotPoints, true, scratch) + slack;
-        bestLow = std::max(
-            bestLow, scores[p] + bestGain(tree, picks[p], slotPoints, false, scratch) - slack);
-    }
-    for (std::size_t p = 0; p < players; ++p) {
+    for (std::size_t k = 0; k < players; ++k) {
+        const std::size_t p = order[k];
         StandingsRow& row = standings.rows[p];
         std::uint64_t units = 0;
         double bigTies = 0;
         double squares = 0;
         Total highest = Points::kNobody;
         for (const Tally<Points>& tally : tallies) {
-            units += tally.units[p];
-            bigTies += tally.bigTies[p];
-            squares += tally.squares[p];
-            highest = std::max(highest, tally.highest[p]);
+            units += tally.units[k];
+            bigTies += tally.bigTies[k];
+            squares += tally.squares[k];
+            highest = std::max(highest, tally.highest[k]);
         }
         const double share = static_cast<double>(units / kShareUnit) +
                              static_cast<double>(units % kShareUnit) / kShareUnit + bigTies;

@@ -49,8 +49,11 @@ struct StandingsPlayer {
 // One player's standing, in the order the players were given.
 struct StandingsRow {
     std::string name;
-    int score = 0;        // the score as the results stand
-    int maxPossible = 0;  // the highest final score over all outcomes
+    int score = 0;  // the score as the results stand
+    // The highest final score over all outcomes. (Simulated with points that are not all
+    // whole numbers, where rounding makes it depend on the order of the picks: the
+    // highest among the drawn outcomes.)
+    int maxPossible = 0;
     // The sum over outcomes of the player's share of first place. When simulated, the
     // estimate chance x outcomes.
     double winShare = 0;

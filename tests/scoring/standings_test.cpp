@@ -318,6 +318,36 @@ TEST(Standings, AgreesWithEveryOutcomeScoredOneByOne) {
     }
 }
 
+TEST(Standings, AgreesWhenManyPlayersAreOutOfTheRunning) {
+    // Hundreds of players, most of them far behind, so that the walk drops whole groups of
+    // them; several copies of the same brackets, so that ties for first are frequent.
+    for (unsigned seed = 100; seed < 104; ++seed) {
+        RandomPool pool = randomPool(seed);
+        pool.points = {1, 2, 4, 8, 16, 32};
+        std::mt19937 rng(seed);
+        const std::size_t base = pool.players.size();
+        while (pool.players.size() < 260) {
+            StandingsPlayer copy = pool.players[rng() % base];
+            // A weaker copy: some picks of the early rounds lost.
+            const int lost = static_cast<int>(rng() % 40);
+            for (int k = 0; k < lost; ++k) {
+                copy.picks[kFirstRoundSlots + rng() % 48].clear();
+            }
+            copy.name = "C" + std::to_string(pool.players.size());
+            pool.players.push_back(copy);
+        }
+        const Plain plain = plainStandings(pool.results, pool.players, pool.points);
+        const Standings s = compute(pool.results, pool.players, pool.points);
+        ASSERT_FALSE(s.error);
+        for (std::size_t i = 0; i < pool.players.size(); ++i) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " player " + s.rows[i].name);
+            EXPECT_EQ(s.rows[i].maxPossible, plain.highest[i]);
+            EXPECT_NEAR(s.rows[i].winShare, plain.shares[i], 1e-9);
+            EXPECT_EQ(s.rows[i].eliminated, plain.shares[i] == 0);
+        }
+    }
+}
+
 // A pool of many open games with a few inconsistent results, so that not every game has
 // two possibilities.
 RandomPool twelveOpenGames() {
