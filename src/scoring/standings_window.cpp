@@ -11,14 +11,12 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimer>
-#include <exception>
-#include <new>
 #include <system_error>
 #include <utility>
 
+#include "core/error_trap.h"
 #include "scoring/pick_bars.h"
 #include "scoring/score_all.h"
-#include "scoring/standings_flow.h"
 #include "scoring/standings_model.h"
 #include "scoring/standings_page.h"
 
@@ -118,12 +116,16 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
         m_outcomes->setText(QStringLiteral("Cancelled."));
     });
     connect(m_refresh, &QPushButton::clicked, this, [this] {
-        frmStandings::cmdRefresh_Click(m_ctx);
-        m_ctx.windows.refreshAll();
+        runHandler(m_ctx.prompter, [this] {
+            frmStandings::cmdRefresh_Click(m_ctx);
+            m_ctx.windows.refreshAll();
+        });
     });
     connect(m_close, &QPushButton::clicked, this, [this] {
-        frmStandings::cmdClose_Click(m_ctx);
-        m_ctx.windows.refreshAll();
+        runHandler(m_ctx.prompter, [this] {
+            frmStandings::cmdClose_Click(m_ctx);
+            m_ctx.windows.refreshAll();
+        });
     });
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { showProgress(); });
@@ -173,15 +175,13 @@ void StandingsWindow::start() {
     const StandingsRequest request = standingsRequest(m_ctx.state);
     m_worker = std::thread([this, request, run] {
         auto outcome = std::make_unique<StandingsOutcome>();
-        try {
+        // Nothing thrown may leave the thread: it is reported as a failed run.
+        const auto caught = catchError([&] {
             *outcome = m_runner(request, m_cancelRequested, [this](double f) { m_fraction = f; });
-        } catch (const std::bad_alloc&) {
-            outcome->messages = {
-                standingsErrorMessage(std::make_error_code(std::errc::not_enough_memory))};
-        } catch (const std::system_error& e) {
-            outcome->messages = {standingsErrorMessage(e.code())};
-        } catch (const std::exception& e) {
-            outcome->messages = {kScoreAllRunError + std::string(e.what())};
+            return std::error_code();
+        });
+        if (caught) {
+            outcome->messages = {kScoreAllRunError + caught->description};
         }
         outcome->cancelled = outcome->cancelled || m_cancelRequested;
         outcome->poolDir = request.poolDir;
@@ -216,10 +216,12 @@ void StandingsWindow::finished(int run) {
     std::unique_ptr<StandingsOutcome> outcome = std::move(m_outcome);
     m_progress->setValue(outcome && outcome->standings ? kProgressSteps : 0);
     showButtons();
-    if (outcome) {
-        standingsDone(m_ctx, std::move(*outcome));
-    }
-    m_ctx.windows.refreshAll();
+    runHandler(m_ctx.prompter, [this, &outcome] {
+        if (outcome) {
+            standingsDone(m_ctx, std::move(*outcome));
+        }
+        m_ctx.windows.refreshAll();
+    });
 }
 
 void StandingsWindow::showProgress() {
