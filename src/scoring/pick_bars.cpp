@@ -22,9 +22,16 @@ PickBars::PickBars(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
 }
 
-void PickBars::setSections(std::vector<Section> sections, int players) {
+void PickBars::setSections(std::vector<Section> sections) {
     m_sections = std::move(sections);
-    m_players = players;
+    m_most.clear();
+    for (const Section& section : m_sections) {
+        int most = 0;
+        for (const Bar& bar : section.bars) {
+            most = std::max(most, bar.count);
+        }
+        m_most.push_back(most);
+    }
     updateGeometry();
     resize(width(), sizeHint().height());
     update();
@@ -61,9 +68,9 @@ QRect PickBars::barRect(std::size_t section, std::size_t bar) const {
     const int left = kMargin + labelWidth();
     const int room = std::max(0, width() - left - kCountWidth - kMargin);
     const int count = m_sections[section].bars[bar].count;
-    const int length = m_players > 0 ? static_cast<int>(static_cast<long long>(room) *
-                                                        std::min(count, m_players) / m_players)
-                                     : 0;
+    const int most = m_most[section];
+    const int length =
+        most > 0 ? static_cast<int>(static_cast<long long>(room) * std::max(count, 0) / most) : 0;
     return {left, top(section, bar) + 2, length, lineHeight() - 4};
 }
 

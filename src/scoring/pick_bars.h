@@ -7,8 +7,8 @@
 namespace pelmora {
 
 // The pick distribution drawn as horizontal bars: for each section ("Champion picks",
-// "Final Four picks") one bar per team, longest first, its length the team's share of the
-// players, its count at its end.
+// "Final Four picks") one bar per team, its length in proportion to the team's count
+// (the section's most picked team has the full length), the count at its end.
 class PickBars : public QWidget {
     Q_OBJECT
 
@@ -24,8 +24,8 @@ public:
 
     explicit PickBars(QWidget* parent = nullptr);
 
-    // Sets what is drawn; `players` is the number a full bar stands for.
-    void setSections(std::vector<Section> sections, int players);
+    // Sets what is drawn.
+    void setSections(std::vector<Section> sections);
     [[nodiscard]] const std::vector<Section>& sections() const { return m_sections; }
 
     // Where a bar is drawn, in the widget's coordinates (for its tests and tools).
@@ -43,7 +43,7 @@ private:
     [[nodiscard]] int top(std::size_t section, std::size_t bar) const;
 
     std::vector<Section> m_sections;
-    int m_players = 0;
+    std::vector<int> m_most;  // the largest count of each section
 };
 
 }  // namespace pelmora

@@ -55,10 +55,12 @@ std::size_t utf8Length(std::string_view text) {
     return length;
 }
 
-// A bar of `count` out of `players`: a table across its cell whose first cell, coloured,
-// takes that share of it (a table's own width in percent is not honoured everywhere).
-std::string barHtml(int count, int players, const char* colour) {
-    const int percent = players > 0 ? std::clamp(count * 100 / players, 0, 100) : 0;
+// A bar of `count` where `most` has the full length: a table across its cell whose first
+// cell, coloured, takes that share of it (a table's own width in percent is not honoured
+// everywhere).
+std::string barHtml(int count, int most, const char* colour) {
+    const int percent =
+        most > 0 ? static_cast<int>(std::clamp<long long>(100LL * count / most, 0, 100)) : 0;
     if (percent == 0) {
         return "&nbsp;";
     }
@@ -155,17 +157,20 @@ std::string standingsPageHtml(const std::string& poolName, const Standings& stan
     }
     line({"</table>"});
 
-    const int players = static_cast<int>(standings.rows.size());
     auto section = [&](const char* title, const std::vector<PickCount>& picks, const char* colour) {
         line({"<h3>", title, "</h3>"});
         if (picks.empty()) {
             line({"<p>None.</p>"});
             return;
         }
+        int most = 0;
+        for (const PickCount& pick : picks) {
+            most = std::max(most, pick.count);
+        }
         line({"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">"});
         for (const PickCount& pick : picks) {
             line({"<tr><td width=\"30%\">", escapeHtmlText(pick.team), "</td><td width=\"60%\">",
-                  barHtml(pick.count, players, colour), "</td><td align=\"right\">",
+                  barHtml(pick.count, most, colour), "</td><td align=\"right\">",
                   std::to_string(pick.count), "</td></tr>"});
         }
         line({"</table>"});

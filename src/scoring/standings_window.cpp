@@ -242,10 +242,8 @@ void StandingsWindow::showStandings() {
              r.eliminated});
     }
     m_model->setRows(std::move(rows));
-    const int players = static_cast<int>(standings.rows.size());
     m_picks->setSections({{QStringLiteral("Champion picks"), bars(standings.champions)},
-                          {QStringLiteral("Final Four picks"), bars(standings.finalFour)}},
-                         players);
+                          {QStringLiteral("Final Four picks"), bars(standings.finalFour)}});
     if (!computing()) {
         m_outcomes->setText(shared ? QString::fromStdString(outcomesText(standings))
                                    : QStringLiteral("No standings."));

@@ -154,17 +154,28 @@ TEST(StandingsPage, TheTableFromTheFirstPlaceDownAndTheBars) {
     EXPECT_LT(ann, zoe);
     EXPECT_LT(zoe, bob);
 
-    // Champion picks: 2 of 3 players and 1 of 3; then the Final Four: 3 of 3.
+    // Each section's most picked team has the full bar: the champion picks 2 and 1, the
+    // Final Four 3, 3 and 1.
     const std::size_t champions = at(page, "<h3>Champion picks</h3>");
     const std::size_t finalFour = at(page, "<h3>Final Four picks</h3>");
-    const std::size_t cafe = at(page,
-                                "<td width=\"66%\" bgcolor=\"#000080\" height=\"12\">&nbsp;</td>"
-                                "<td width=\"34%\">&nbsp;</td>");
+    const std::size_t cafe =
+        at(page,
+           "<td width=\"30%\">Caf\xc3\xa9 A&amp;M</td><td width=\"60%\"><table width=\"100%\" "
+           "cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100%\" "
+           "bgcolor=\"#000080\" height=\"12\">&nbsp;</td></tr></table>");
     EXPECT_GT(cafe, champions);
     EXPECT_LT(cafe, finalFour);
-    EXPECT_GT(at(page, "<td width=\"33%\" bgcolor=\"#000080\""), cafe);
+    const std::size_t t1 = at(page,
+                              "<td width=\"50%\" bgcolor=\"#000080\" height=\"12\">&nbsp;</td>"
+                              "<td width=\"50%\">&nbsp;</td>");
+    EXPECT_GT(t1, cafe);
+    EXPECT_LT(t1, finalFour);
+    EXPECT_GT(at(page, "<td width=\"100%\" bgcolor=\"#ff8000\""), finalFour);
     const std::size_t full =
-        at(page, "<td width=\"100%\" bgcolor=\"#ff8000\" height=\"12\">&nbsp;</td></tr>");
+        at(page,
+           "<td width=\"30%\">&lt;T4&gt;</td><td width=\"60%\"><table width=\"100%\" "
+           "cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"33%\" "
+           "bgcolor=\"#ff8000\"");
     EXPECT_GT(full, finalFour);
 }
 

@@ -224,12 +224,13 @@ TEST_F(StandingsWindowTest, TheBarsShowEachTeamsShareOfThePlayers) {
     EXPECT_EQ(bars->sections()[0].bars[0].count, 2);
     EXPECT_EQ(bars->sections()[1].bars.size(), 4u);
 
+    // Each section's most picked team has the full length.
     const QRect two = bars->barRect(0, 0);
     const QRect one = bars->barRect(0, 1);
     const QRect all = bars->barRect(1, 0);
     EXPECT_GT(one.width(), 0);
     EXPECT_NEAR(two.width(), 2 * one.width(), 1);
-    EXPECT_NEAR(all.width(), 3 * one.width(), 2);
+    EXPECT_EQ(all.width(), two.width());
     EXPECT_EQ(two.left(), all.left());
     EXPECT_LT(two.bottom(), one.top());
     EXPECT_LT(one.bottom(), all.top());
