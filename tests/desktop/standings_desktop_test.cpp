@@ -1,3 +1,4 @@
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -84,6 +85,40 @@ TEST(StandingsDesktop, TheMenuItemShowsTheStandingsAndWritesThePage) {
     EXPECT_TRUE(desktop.waitForUnmapped(standings));
     desktop.close(main);
     EXPECT_TRUE(program.waitForExit()) << program.output();
+}
+
+// A signal while the standings are computing ends the program as the close box does: the
+// computation is cancelled, its thread ended, and the program exits normally.
+TEST(StandingsDesktop, ASignalWhileComputingEndsTheProgramCleanly) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready());
+    PelmoraProgram program(desktop);
+    program.setUpFirstRunPool();
+    // Every game open and thousands of players: a long simulation.
+    const std::string pool = program.baseDirectory() + "season1/";
+    BracketSlots picks;
+    for (int s = 0; s < kFirstRoundSlots; ++s) {
+        picks[s] = "Team " + std::to_string(s);
+    }
+    for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
+        picks[s] = picks[2 * (s - kFirstRoundSlots)];
+    }
+    const std::string bytes = bracketFileBytes(picks);
+    for (int player = 0; player < 3000; ++player) {
+        test::writeBytes(pool + "P" + std::to_string(player) + ".bkt", bytes);
+    }
+    ASSERT_TRUE(program.start());
+    const WindowId main = desktop.waitForWindow("Bracket");
+    ASSERT_NE(main, 0u) << program.output();
+
+    ASSERT_TRUE(MainWindow(desktop, main).choose(kStandings));
+    ASSERT_NE(desktop.waitForWindow("Standings"), 0u) << program.output();
+    program.signal(SIGTERM);
+    const auto status = program.waitForExit();
+    ASSERT_TRUE(status.has_value()) << program.output();
+    EXPECT_EQ(status->code, 0) << program.output();
+    EXPECT_EQ(status->signal, 0);
+    EXPECT_FALSE(fs::exists(pool + "Standings.htm"));
 }
 
 }  // namespace
