@@ -89,9 +89,7 @@ BracketWindow::BracketWindow(Context& ctx, Handlers handlers, std::function<void
 
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     // Centred on the screen as it is after the display switch.
-    if (const QRect screen = availableScreenArea(ctx.state.display); !screen.isEmpty()) {
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen));
-    }
+    centreOnScreen(*this, ctx.state.display);
     refreshFromState();
     writeLayout();
 }

@@ -1,5 +1,8 @@
 #include "app/screen_area.h"
 
+#include <QStyle>
+#include <QWidget>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -62,6 +65,13 @@ QRect availableScreenArea(const DisplayState& display) {
         return screen->availableGeometry();
     }
     return screenArea(display);
+}
+
+void centreOnScreen(QWidget& window, const DisplayState& display) {
+    if (const QRect screen = availableScreenArea(display); !screen.isEmpty()) {
+        window.setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen));
+    }
 }
 
 QPoint screenCentre(const DisplayState& display) {

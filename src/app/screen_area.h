@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QRect>
 
+class QWidget;
+
 #include "core/app_state.h"
 
 namespace pelmora {
@@ -16,6 +18,10 @@ namespace pelmora {
 // The part of that screen left free by panels and docks, for centring a window; the
 // whole switched screen while Qt still reports the size from before the switch.
 [[nodiscard]] QRect availableScreenArea(const DisplayState& display);
+
+// Moves `window`, at its present size, to the centre of that free area; leaves it where it
+// is when there is no screen.
+void centreOnScreen(QWidget& window, const DisplayState& display);
 
 // The centre of that screen, as QRect::center() gives it.
 [[nodiscard]] QPoint screenCentre(const DisplayState& display);

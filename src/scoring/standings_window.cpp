@@ -1,5 +1,6 @@
 #include "scoring/standings_window.h"
 #include "app/design_units.h"
+#include "app/screen_area.h"
 
 #include <QHeaderView>
 #include <QHideEvent>
@@ -67,6 +68,7 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     setWindowTitle(QStringLiteral("Standings"));
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     setFixedSize(twipsToPixels(11400), twipsToPixels(7500));
+    centreOnScreen(*this, ctx.state.display);
 
     m_outcomes->setObjectName(QStringLiteral("lblOutcomes"));
     m_outcomes->setTextFormat(Qt::PlainText);
