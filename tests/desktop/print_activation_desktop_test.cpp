@@ -54,6 +54,9 @@ TEST(PrintActivationOnDesktop, TheReturnFromABatchMessageBoxIsNoNewActivation) {
 
     PrintWindow window(ctx);
     window.show();
+    // A busy machine can map the window before the window manager is ready to give it
+    // the focus of its own accord: ask for it, as the program's own windows do.
+    window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000));
     ASSERT_EQ(state.print.list.size(), 3u);  // Ann, Bob, initial
 
