@@ -4,11 +4,14 @@
 // The run's figure holds its one fsync; BM_WritePage shows what that costs by itself.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 // The program's headers first: AppState has a member named like Qt's "slots" macro.
 #include "core/bracket_file.h"
 #include "core/bracket_reader.h"
 #include "core/context.h"
 #include "core/directory_listing.h"
+#include "core/text.h"
 #include "core/text_file.h"
 #include "scoring/score_all.h"
 #include "scoring/score_all_window.h"
@@ -226,6 +229,45 @@ void BM_WindowShowsRun(benchmark::State& st) {
     }
 }
 
+// The season list's sort on its own: lines of accented names, case folded for every
+// Windows-1252 letter, against a plain byte sort of the same lines as the yardstick.
+std::vector<std::string> scoreLines(int count) {
+    const char* firsts[] = {"\xC3\x89va",
+                            "\xC3\xA0"
+                            "dam",
+                            "Zo\xC3\xAB",
+                            "\xC5\xA0imon",
+                            "bob",
+                            "Ann"};
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        lines.push_back("  " + std::to_string(i * 7919 % 300) + "  " + firsts[i % 6] +
+                        std::to_string(i));
+    }
+    return lines;
+}
+
+void BM_SortListFolded(benchmark::State& state) {
+    const auto lines = scoreLines(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto copy = lines;
+        pelmora::sortIgnoringCase(copy);
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+
+void BM_SortListBytes(benchmark::State& state) {
+    const auto lines = scoreLines(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto copy = lines;
+        std::stable_sort(copy.begin(), copy.end());
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+
+BENCHMARK(BM_SortListFolded)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortListBytes)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScoreAllRun)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlayerFiles)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlayerFields)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -11,3 +11,10 @@ if(PELMORA_SANITIZE)
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(pelmora_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(PELMORA_FUZZ)
+    # Coverage for libFuzzer in every library; the fuzz targets link the fuzzer itself.
+    target_compile_options(pelmora_options INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+    target_link_options(pelmora_options INTERFACE -fsanitize=address,undefined)
+endif()

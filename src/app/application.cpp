@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "app/welcome_window.h"
 #include "app/xrandr_display.h"
+#include "core/error_trap.h"
 #include "pool/download_flow.h"
 #include "pool/new_pool_wiz1.h"
 #include "pool/new_pool_wiz2.h"
@@ -113,8 +114,10 @@ void Application::registerWindows() {
 void Application::run(const std::string& handler) {
     auto it = m_handlers.find(handler);
     if (it != m_handlers.end() && it->second) {
-        it->second();
-        m_windows.refreshAll();
+        runHandler(m_prompter, [&] {
+            it->second();
+            m_windows.refreshAll();
+        });
     }
 }
 
@@ -172,7 +175,7 @@ void Application::start() {
     (void)awaitSwitchedScreen(m_state.display, kScreenChangeWaitMs);
     // Made now, shown by the load at its place in the start-up.
     m_windows.window(WindowId::Bracket);
-    Form_Load(m_ctx);
+    runHandler(m_prompter, [this] { Form_Load(m_ctx); });
     if (!m_endRequested && !m_windows.isVisible(WindowId::Bracket)) {
         m_windows.show(WindowId::Bracket);
     }

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "core/error_trap.h"
 #include "core/pick_handlers.h"
 #include "core/slot_layout.h"
 
@@ -343,8 +344,10 @@ void BracketWindow::runHandler(const std::string& name) {
     if (it == m_handlers.end() || !it->second) {
         return;
     }
-    it->second();
-    m_ctx.windows.refreshAll();
+    pelmora::runHandler(m_ctx.prompter, [&] {
+        it->second();
+        m_ctx.windows.refreshAll();
+    });
 }
 
 void BracketWindow::Form_Resize() {
@@ -444,10 +447,12 @@ void BracketWindow::pointerMoved(const QPoint& global) {
     }
     const AppState& state = m_ctx.state;
     const bool mayPick = state.dragActive && t != state.dragFromSlot;
-    team_MouseMove(m_ctx, t);
-    if (mayPick) {
-        m_ctx.windows.refreshAll();
-    }
+    pelmora::runHandler(m_ctx.prompter, [&] {
+        team_MouseMove(m_ctx, t);
+        if (mayPick) {
+            m_ctx.windows.refreshAll();
+        }
+    });
 }
 
 bool BracketWindow::fieldEvent(int slot, QEvent* event) {
@@ -476,8 +481,10 @@ bool BracketWindow::fieldEvent(int slot, QEvent* event) {
                 Form_MouseUp(m_ctx);
             } else if (pressedHere && under == slot && mouse->button() == Qt::LeftButton) {
                 m_team[slot]->deselect();
-                team_Click(m_ctx, slot);
-                m_ctx.windows.refreshAll();
+                pelmora::runHandler(m_ctx.prompter, [&] {
+                    team_Click(m_ctx, slot);
+                    m_ctx.windows.refreshAll();
+                });
             }
             return false;
         }
@@ -551,7 +558,7 @@ bool BracketWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void BracketWindow::closeEvent(QCloseEvent* event) {
     if (m_onClose) {
-        m_onClose();
+        pelmora::runHandler(m_ctx.prompter, m_onClose);
     }
     event->accept();
     QCoreApplication::quit();

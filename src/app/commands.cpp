@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <exception>
-#include <new>
 
 #include "core/bracket_file.h"
+#include "core/error_trap.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -14,34 +13,6 @@
 namespace pelmora {
 
 namespace {
-
-// An error caught by a handler: its description and its number.
-struct CaughtError {
-    std::string description;
-    int number = 0;
-};
-
-CaughtError fromCode(const std::error_code& code) {
-    return {describe(code), code.value()};
-}
-
-// Runs `body` and turns an error that it returns or throws into a CaughtError.
-std::optional<CaughtError> catchError(const std::function<std::error_code()>& body) {
-    try {
-        if (const std::error_code code = body()) {
-            return fromCode(code);
-        }
-        return std::nullopt;
-    } catch (const std::system_error& e) {
-        return fromCode(e.code());
-    } catch (const std::bad_alloc&) {
-        return fromCode(std::make_error_code(std::errc::not_enough_memory));
-    } catch (const std::exception& e) {
-        return CaughtError{e.what(), 0};
-    } catch (...) {
-        return CaughtError{"Unknown error", 0};
-    }
-}
 
 // Sets a flag again when the scope ends, however it ends.
 class FlagRestorer {
@@ -104,15 +75,13 @@ std::error_code newBracket(Context& ctx) {
 
 void trapErrors(Context& ctx, std::string_view prefix,
                 const std::function<std::error_code()>& body) {
-    if (const auto error = catchError(body)) {
-        ctx.prompter.message(std::string(prefix) + error->description);
-    }
+    (void)trapErrors(ctx.prompter, prefix, body);
 }
 
 std::string refusedNameText(std::string_view kind, const std::string& name) {
     return "\"" + name + "\" cannot be used as a " + std::string(kind) +
            " name: a name may not be \".\" or \"..\", nor contain \"" + kSepStr +
-           "\" or a control character.";
+           "\", a double quote or a control character.";
 }
 
 std::optional<std::string> dropLastCharacters(std::string_view text, std::size_t count) {

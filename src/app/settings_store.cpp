@@ -1,5 +1,7 @@
 #include "app/settings_store.h"
 
+#include "app/settings_file.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/cp1252.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -23,82 +26,12 @@ constexpr const char* kErrorSettingString = "Error Setting String Value!";
 constexpr const char* kErrorSettingLong = "Error Setting Long (DWORD) Value!";
 constexpr const char* kErrorDeleting = "Error: Deleteing Key!";
 
-// The first line of the file. The file then holds key lines "[<root in hex> <path>]",
-// each followed by the lines "<name>=<type>:<data>" of its values. Names, paths and data
-// are UTF-8 with "%", control characters and the separators that would end them written
-// as "%" and two hex digits.
-constexpr std::string_view kHeader = "pelmora settings 1";
+using Value = SettingsValue;
+using Key = SettingsKey;
+using Keys = SettingsKeys;
 
-struct Value {
-    std::string name;
-    int type = 0;
-    std::string data;  // a text's characters, or a number's decimal digits
-};
-
-struct Key {
-    std::uint32_t root = 0;
-    std::string path;  // components joined by "\", no "\" at either end
-    std::vector<Value> values;
-};
-
-using Keys = std::vector<Key>;
-
-std::string escape(std::string_view text, std::string_view special) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F || c == '%' || special.find(c) != std::string_view::npos) {
-            out += '%';
-            out += kHex[u >> 4];
-            out += kHex[u & 0x0F];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> unescape(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) {
-            return std::nullopt;
-        }
-        unsigned value = 0;
-        auto [end, ec] = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
-        if (ec != std::errc() || end != text.data() + i + 3) {
-            return std::nullopt;
-        }
-        out += static_cast<char>(value);
-        i += 2;
-    }
-    return out;
-}
-
-// A key path in its stored form: the components between the "\" separators, empty ones
-// dropped.
 std::string normalisePath(std::string_view keyPath) {
-    std::string out;
-    std::size_t start = 0;
-    while (start <= keyPath.size()) {
-        std::size_t end = keyPath.find('\\', start);
-        if (end == std::string_view::npos) {
-            end = keyPath.size();
-        }
-        if (end > start) {
-            if (!out.empty()) {
-                out += '\\';
-            }
-            out.append(keyPath.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-    return out;
+    return normaliseSettingsPath(keyPath);
 }
 
 template <typename T>
@@ -129,93 +62,6 @@ std::optional<std::int32_t> parseLong(std::string_view text) {
     return parseNumber<std::int32_t>(text);
 }
 
-std::optional<Keys> parse(std::string_view bytes) {
-    Keys keys;
-    bool headerSeen = false;
-    while (!bytes.empty()) {
-        std::size_t end = bytes.find('\n');
-        if (end == std::string_view::npos) {
-            return std::nullopt;  // every line of a whole file ends with LF
-        }
-        std::string_view line = bytes.substr(0, end);
-        bytes.remove_prefix(end + 1);
-        if (!headerSeen) {
-            if (line != kHeader) {
-                return std::nullopt;
-            }
-            headerSeen = true;
-            continue;
-        }
-        if (!line.empty() && line.front() == '[') {
-            if (line.size() < 2 || line.back() != ']') {
-                return std::nullopt;
-            }
-            line = line.substr(1, line.size() - 2);
-            std::size_t blank = line.find(' ');
-            if (blank == std::string_view::npos) {
-                return std::nullopt;
-            }
-            auto root = parseNumber<std::uint32_t>(line.substr(0, blank), 16);
-            auto path = unescape(line.substr(blank + 1));
-            if (!root || !path || normalisePath(*path) != *path) {
-                return std::nullopt;
-            }
-            keys.push_back({*root, *path, {}});
-            continue;
-        }
-        std::size_t equals = line.find('=');
-        std::size_t colon = line.find(':', equals == std::string_view::npos ? 0 : equals);
-        if (keys.empty() || equals == std::string_view::npos || colon == std::string_view::npos) {
-            return std::nullopt;
-        }
-        auto name = unescape(line.substr(0, equals));
-        auto type = parseNumber<int>(line.substr(equals + 1, colon - equals - 1));
-        auto data = unescape(line.substr(colon + 1));
-        if (!name || !type || !data || (*type == REG_DWORD && !parseNumber<std::int32_t>(*data))) {
-            return std::nullopt;
-        }
-        keys.back().values.push_back({*name, *type, *data});
-    }
-    if (!headerSeen) {
-        return std::nullopt;
-    }
-    return keys;
-}
-
-std::string serialise(const Keys& keys) {
-    std::string out(kHeader);
-    out += '\n';
-    for (const Key& key : keys) {
-        char root[16];
-        std::snprintf(root, sizeof root, "%08X", static_cast<unsigned>(key.root));
-        out += '[';
-        out += root;
-        out += ' ';
-        out += escape(key.path, "]");
-        out += "]\n";
-        for (const Value& value : key.values) {
-            out += escape(value.name, "=:[");
-            out += '=';
-            out += std::to_string(value.type);
-            out += ':';
-            out += escape(value.data, "");
-            out += '\n';
-        }
-    }
-    return out;
-}
-
-// The store as the file holds it now; empty when the file is missing, unreadable or
-// damaged.
-Keys load(const std::string& path) {
-    std::string bytes;
-    if (readFileBytes(path, bytes)) {
-        return {};
-    }
-    auto keys = parse(bytes);
-    return keys ? std::move(*keys) : Keys{};
-}
-
 std::error_code save(const std::string& path, const Keys& keys) {
     auto slash = path.rfind(kSep);
     if (slash != std::string::npos && slash > 0) {
@@ -225,7 +71,7 @@ std::error_code save(const std::string& path, const Keys& keys) {
             return ec;
         }
     }
-    return writeFileAtomic(path, serialise(keys));
+    return writeFileAtomic(path, serialiseSettings(keys));
 }
 
 Key* findKey(Keys& keys, std::uint32_t root, const std::string& normalised) {
@@ -259,8 +105,59 @@ Key* openKey(Keys& keys, std::uint32_t root, const std::string& keyPath) {
 SettingsStore::SettingsStore(std::string storeFilePath, Prompter& prompter)
     : m_path(std::move(storeFilePath)), m_prompter(prompter) {}
 
+std::string SettingsStore::damagedCopyPath() const {
+    return m_path + ".damaged";
+}
+
+bool SettingsStore::load(Keys& keys) const {
+    std::string bytes;
+    const std::error_code error = readFileBytes(m_path, bytes);
+    if (error == std::errc::no_such_file_or_directory) {
+        m_unreadable.clear();
+        return true;  // no store yet: an empty one
+    }
+    if (error) {
+        m_unreadable = error;
+        if (!m_reported) {
+            m_reported = true;
+            m_prompter.message("The settings file " + m_path +
+                               " cannot be read: " + describe(error) +
+                               ". Pelmora goes on with its default settings and leaves that "
+                               "file as it is.");
+        }
+        return false;
+    }
+    m_unreadable.clear();
+    ParsedSettings parsed = parseSettings(bytes);
+    keys = std::move(parsed.keys);
+    if (parsed.skippedLines > 0 && !m_reported) {
+        // The file as it was is kept aside, then replaced by what could be read, so that
+        // the damage is reported once.
+        m_reported = true;
+        const std::string copy = damagedCopyPath();
+        std::string text =
+            "Some lines of the settings file " + m_path + " cannot be read and were left out.";
+        if (const auto copyError = writeFileAtomic(copy, bytes)) {
+            text += " The file could not be copied to " + copy + ": " + describe(copyError) + ".";
+        } else {
+            text += " The file as it was is kept as " + copy + ".";
+            (void)writeFileAtomic(m_path, serialiseSettings(keys));
+        }
+        m_prompter.message(text);
+    }
+    return true;
+}
+
+bool SettingsStore::unreadable() const {
+    Keys keys;
+    return !load(keys);
+}
+
 void SettingsStore::createKey(std::uint32_t root, const std::string& keyPath) {
-    Keys keys = load(m_path);
+    Keys keys;
+    if (!load(keys)) {
+        return;
+    }
     const std::string normalised = normalisePath(keyPath);
     bool added = false;
     // The key and every key above it.
@@ -279,7 +176,12 @@ void SettingsStore::createKey(std::uint32_t root, const std::string& keyPath) {
 
 RegValue SettingsStore::readValue(std::uint32_t root, const std::string& keyPath,
                                   const std::string& valueName) const {
-    Keys keys = load(m_path);
+    Keys keys;
+    if (!load(keys)) {
+        // The store cannot be read: the system's error number, as the platform gives
+        // for a key it cannot open.
+        return static_cast<std::int32_t>(m_unreadable.value());
+    }
     Key* key = findKey(keys, root, normalisePath(keyPath));
     Value* value = key != nullptr ? findValue(*key, valueName) : nullptr;
     if (value == nullptr) {
@@ -298,7 +200,10 @@ RegValue SettingsStore::readValue(std::uint32_t root, const std::string& keyPath
 
 void SettingsStore::writeValue(std::uint32_t root, const std::string& keyPath,
                                const std::string& valueName, int type, const std::string& value) {
-    Keys keys = load(m_path);
+    Keys keys;
+    if (!load(keys)) {
+        return;
+    }
     Key* key = openKey(keys, root, keyPath);
     if (key == nullptr) {
         m_prompter.message(kErrorOpeningKey);
@@ -330,7 +235,10 @@ void SettingsStore::writeValue(std::uint32_t root, const std::string& keyPath,
 
 void SettingsStore::deleteValue(std::uint32_t root, const std::string& keyPath,
                                 const std::string& valueName) {
-    Keys keys = load(m_path);
+    Keys keys;
+    if (!load(keys)) {
+        return;
+    }
     Key* key = openKey(keys, root, keyPath);
     if (key == nullptr) {
         m_prompter.message(kErrorOpeningKey);
@@ -350,7 +258,10 @@ void SettingsStore::deleteValue(std::uint32_t root, const std::string& keyPath,
 
 void SettingsStore::deleteKey(std::uint32_t root, const std::string& keyPath,
                               const std::string& subKeyName) {
-    Keys keys = load(m_path);
+    Keys keys;
+    if (!load(keys)) {
+        return;
+    }
     Key* key = openKey(keys, root, keyPath);
     if (key == nullptr) {
         m_prompter.message(kErrorOpeningKey);

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <variant>
+#include <vector>
 
+#include "app/settings_file.h"
 #include "core/prompter.h"
 
 namespace pelmora {
@@ -26,9 +29,13 @@ inline constexpr std::int32_t kValueMissing = 2;
 // The settings that survive from one run to the next: keys under a root, each holding
 // named values that are texts or 32-bit numbers. Names of keys and values are compared
 // without regard to letter case. Everything lives in one file that is read afresh by
-// every operation and replaced whole by every change; a damaged or unreadable file reads
-// as an empty store and the next change replaces it with a clean one. Failures of
-// changes are reported in message boxes and the caller carries on.
+// every operation and replaced whole by every change. Failures of changes are reported in
+// message boxes and the caller carries on.
+//
+// A damaged file is read line by line: what can be read is kept, the file as it was is
+// copied beside it (see damagedCopyPath) and replaced by what was read, and one message
+// says so. A store that cannot be read at all (a directory, a FIFO) is reported once; it
+// then reads as missing values with the system's error number and is never written over.
 class SettingsStore {
 public:
     SettingsStore(std::string storeFilePath, Prompter& prompter);
@@ -56,9 +63,21 @@ public:
 
     [[nodiscard]] const std::string& filePath() const { return m_path; }
 
+    // Where a damaged file is kept aside: the store's path followed by ".damaged".
+    [[nodiscard]] std::string damagedCopyPath() const;
+
+    // True when the file exists but cannot be read (reported once, like every access).
+    [[nodiscard]] bool unreadable() const;
+
 private:
+    // The store as the file holds it now into `keys`; false when the file cannot be read.
+    bool load(SettingsKeys& keys) const;
+
     std::string m_path;
     Prompter& m_prompter;
+    // Whether this store has reported damage or unreadability: one message per run.
+    mutable bool m_reported = false;
+    mutable std::error_code m_unreadable;
 };
 
 // Where the store lives: $XDG_CONFIG_HOME (else the home directory's .config) followed by

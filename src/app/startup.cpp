@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -31,6 +33,22 @@ std::string strippedSetting(const Context& ctx, const std::string& name) {
     return stripNul(regValueText(readSetting(ctx, name)));
 }
 
+// True when the settings store exists but cannot be read: the program then runs on with
+// the settings a first run with the offered directory would have made.
+bool storeUnreadable(const Context& ctx) {
+    return ctx.store != nullptr && ctx.store->unreadable();
+}
+
+// Writes a file of the first run unless something of that name is already there: a
+// base directory used before keeps its season file and brackets.
+void writeUnlessPresent(const std::string& path, const std::vector<std::string>& lines) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        return;
+    }
+    (void)writeFileAtomic(path, encodeLines(lines));
+}
+
 void writeSetting(Context& ctx, const std::string& name, const std::string& text) {
     if (ctx.store != nullptr) {
         ctx.store->writeValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, name, REG_SZ, text);
@@ -49,8 +67,8 @@ void firstRunSetup(Context& ctx) {
     writeSetting(ctx, "FirstRun", "yes");
     writeSetting(ctx, "LastBracket", "initial");
 
-    const std::string answer = ctx.prompter.input(kSetupPrompt, kSetupTitle, offeredBasePath(),
-                                                  InputPlacement::TopLeftAtScreenCentre);
+    const std::string answer = withFinalSeparator(ctx.prompter.input(
+        kSetupPrompt, kSetupTitle, offeredBasePath(), InputPlacement::TopLeftAtScreenCentre));
     if (state.endRequested) {
         // Ended at the prompt: nothing is set up, and the next start asks again.
         if (ctx.store != nullptr) {
@@ -69,9 +87,9 @@ void firstRunSetup(Context& ctx) {
     createDirectory(poolPath);
     ctx.prompter.message(kCreatedDefaultSeason);
 
-    (void)writeFileAtomic(state.basePath + "settings.bkt", encodeLines(firstRunSeasonLines()));
-    (void)writeFileAtomic(poolPath + "initial.bkt", encodeLines(firstRunInitialLines()));
-    (void)writeFileAtomic(poolPath + "results.bkt", encodeLines(firstRunResultsLines()));
+    writeUnlessPresent(state.basePath + "settings.bkt", firstRunSeasonLines());
+    writeUnlessPresent(poolPath + "initial.bkt", firstRunInitialLines());
+    writeUnlessPresent(poolPath + "results.bkt", firstRunResultsLines());
 }
 
 void readSeasonFile(Context& ctx, bool report) {
@@ -181,8 +199,14 @@ void Form_Load(Context& ctx) {
     // After a set-up, what fails for the rest of the load is not reported.
     const bool report = !firstRun;
 
-    state.basePath = strippedSetting(ctx, "installDirectory");
-    setCurPath(state, strippedSetting(ctx, "lastpath"));
+    const bool unreadable = storeUnreadable(ctx);
+    if (unreadable) {
+        state.basePath = offeredBasePath();
+        setCurPath(state, state.basePath + "season1");
+    } else {
+        state.basePath = strippedSetting(ctx, "installDirectory");
+        setCurPath(state, strippedSetting(ctx, "lastpath"));
+    }
     state.dir1Path = state.basePath;
     state.file1Path = getcurPath(state);
 
@@ -197,7 +221,13 @@ void Form_Load(Context& ctx) {
     ctx.windows.hide(WindowId::Bracket);
     ctx.windows.show(WindowId::Bracket);
 
-    if (strippedSetting(ctx, "FirstRun") == "yes") {
+    if (unreadable) {
+        // The pool of the settings a first run makes; its bracket named as a first run
+        // leaves it.
+        state.dir1Path = getcurPath(state);
+        state.file1Path = state.dir1Path;
+        loadBkt(ctx, reopenedName(state, "Initial"));
+    } else if (strippedSetting(ctx, "FirstRun") == "yes") {
         writeSetting(ctx, "FirstRun", "no");
         ctx.windows.show(WindowId::Welcome);
     } else {

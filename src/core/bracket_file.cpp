@@ -91,15 +91,16 @@ void loadBktpath(Context& ctx, const std::string& path) {
     if (read.count < kSlotCount) {
         ctx.prompter.message(path + kInvalidBracketFile);
     }
-    std::string name = DelFromLeft(getcurPath(state), path);
+    Prompter& prompter = ctx.prompter;
+    std::string name = DelFromLeft(getcurPath(state, prompter), path, prompter);
     state.setBracketName(name);
-    name = DelFromLeft(kSepStr, name);
+    name = DelFromLeft(kSepStr, name, prompter);
     state.setBracketName(name);
-    name = ReverseString(name);
+    name = ReverseString(name, prompter);
     state.setBracketName(name);
-    name = DelFromLeft("tkb.", name);
+    name = DelFromLeft("tkb.", name, prompter);
     state.setBracketName(name);
-    name = ReverseString(name);
+    name = ReverseString(name, prompter);
     state.setBracketName(name);
     if (!isReservedName(state.bracketName)) {
         Score_Click(ctx);

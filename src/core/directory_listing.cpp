@@ -1,10 +1,10 @@
 #include "core/directory_listing.h"
 
 #include <algorithm>
-#include <cctype>
-#include <utility>
 #include <filesystem>
+#include <utility>
 
+#include "core/text.h"
 
 namespace pelmora {
 
@@ -30,20 +30,9 @@ std::error_code list(const std::string& directory, bool wantDirectories,
             names.push_back(std::move(name));
         }
     }
-    // Each name lowered once, then sorted on that key (ties by the name itself).
-    std::vector<std::pair<std::string, std::string>> keyed;
-    keyed.reserve(names.size());
-    for (auto& name : names) {
-        std::string key = name;
-        for (char& c : key) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        keyed.emplace_back(std::move(key), std::move(name));
-    }
-    std::sort(keyed.begin(), keyed.end());
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        names[i] = std::move(keyed[i].second);
-    }
+    // Names that differ only in case come in byte order, whatever the directory's.
+    std::sort(names.begin(), names.end());
+    sortIgnoringCase(names);
     return {};
 }
 

@@ -1,19 +1,23 @@
 #include "core/pick_handlers.h"
 
+#include "core/error_trap.h"
 #include "core/picking.h"
 #include "scoring/score_click.h"
 
 namespace pelmora {
 
 void team_Click(Context& ctx, int index) {
-    AppState& state = ctx.state;
-    if (!state.options.advance) {
-        return;
-    }
-    if (advanceTeam(state.slots, index)) {
-        state.unsavedChanges = true;
-    }
-    Score_Click(ctx);
+    trapErrors(ctx.prompter, "An error occured in Sub team_Click(index As Integer). ", [&] {
+        AppState& state = ctx.state;
+        if (!state.options.advance) {
+            return std::error_code{};
+        }
+        if (advanceTeam(state.slots, index)) {
+            state.unsavedChanges = true;
+        }
+        Score_Click(ctx);
+        return std::error_code{};
+    });
 }
 
 void team_MouseDown(Context& ctx, int index) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "core/error_trap.h"
 #include "core/text.h"
 
 namespace pelmora {
@@ -27,6 +28,13 @@ std::string offeredBasePath() {
     return homeDirectory() + kSepStr + "BracketData" + kSepStr;
 }
 
+std::string withFinalSeparator(const std::string& directory) {
+    if (directory.empty() || directory.back() == kSep) {
+        return directory;
+    }
+    return directory + kSepStr;
+}
+
 void setCurPath(AppState& state, const std::string& currentPath) {
     state.curPath = currentPath;
 }
@@ -35,21 +43,41 @@ std::string getcurPath(const AppState& state) {
     return state.curPath;
 }
 
+void setCurPath(AppState& state, const std::string& currentPath, Prompter& prompter) {
+    trapErrors(prompter, "An error occured in Sub setCurPath(currentPath). ", [&] {
+        setCurPath(state, currentPath);
+        return std::error_code{};
+    });
+}
+
+std::string getcurPath(const AppState& state, Prompter& prompter) {
+    std::string path;
+    if (!trapErrors(prompter, "An error occured in Function getcurPath. ", [&] {
+            path = getcurPath(state);
+            return std::error_code{};
+        })) {
+        path.clear();
+    }
+    return path;
+}
+
 std::string poolFile(const AppState& state, const std::string& file) {
     return state.curPath + kSepStr + file;
 }
 
-bool isSafeName(const std::string& name) {
-    if (name == "." || name == "..") {
-        return false;
-    }
+bool isStorableTeamName(const std::string& name) {
     for (char c : name) {
         auto u = static_cast<unsigned char>(c);
-        if (c == kSep || u < 0x20 || u == 0x7F) {
+        if (c == '"' || u < 0x20 || u == 0x7F) {
             return false;
         }
     }
     return true;
+}
+
+bool isSafeName(const std::string& name) {
+    return name != "." && name != ".." && name.find(kSep) == std::string::npos &&
+           isStorableTeamName(name);
 }
 
 }  // namespace pelmora

@@ -1,7 +1,9 @@
 #include "core/text.h"
 
+#include "core/error_trap.h"
+
 #include <algorithm>
-#include <cctype>
+#include <utility>
 
 namespace pelmora {
 
@@ -30,6 +32,28 @@ std::string ReverseString(std::string_view text) {
     return {text.rbegin(), text.rend()};
 }
 
+std::string DelFromLeft(std::string_view find, std::string_view text, Prompter& prompter) {
+    std::string result;
+    if (!trapErrors(prompter, "An error occured in Function DelFromLeft. ", [&] {
+            result = DelFromLeft(find, text);
+            return std::error_code{};
+        })) {
+        result.clear();
+    }
+    return result;
+}
+
+std::string ReverseString(std::string_view text, Prompter& prompter) {
+    std::string result;
+    if (!trapErrors(prompter, "An error occured in Function ReverseString. ", [&] {
+            result = ReverseString(text);
+            return std::error_code{};
+        })) {
+        result.clear();
+    }
+    return result;
+}
+
 std::string afterLastBackslash(std::string_view text) {
     auto pos = text.rfind(kSep);
     return std::string(pos == std::string_view::npos ? text : text.substr(pos + 1));
@@ -39,22 +63,62 @@ std::string signedForm(std::int64_t n) {
     return n < 0 ? std::to_string(n) : " " + std::to_string(n);
 }
 
-namespace {
-int lowerAscii(char c) {
-    return std::tolower(static_cast<unsigned char>(c));
+void foldCaseInPlace(std::string& text) {
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z') {
+                text[i] = static_cast<char>(c + 0x20);
+            }
+            continue;
+        }
+        if (i + 1 >= size) {
+            break;
+        }
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if (c == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97) {
+            text[i + 1] = static_cast<char>(next + 0x20);  // À-Þ but × (U+00C0-U+00DE)
+            ++i;
+        } else if (c == 0xC5 && (next == 0xA0 || next == 0x92 || next == 0xBD)) {
+            text[i + 1] = static_cast<char>(next + 1);  // Š, Œ, Ž
+            ++i;
+        } else if (c == 0xC5 && next == 0xB8) {
+            text[i] = static_cast<char>(0xC3);  // Ÿ (U+0178) to ÿ (U+00FF)
+            text[i + 1] = static_cast<char>(0xBF);
+            ++i;
+        }
+    }
 }
-}  // namespace
+
+std::string foldCase(std::string_view text) {
+    std::string out(text);
+    foldCaseInPlace(out);
+    return out;
+}
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lowerAscii(x) == lowerAscii(y);
-           });
+    return a.size() == b.size() && foldCase(a) == foldCase(b);
 }
 
 bool lessIgnoreCase(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return lowerAscii(x) < lowerAscii(y);
-    });
+    return foldCase(a) < foldCase(b);
+}
+
+void sortIgnoringCase(std::vector<std::string>& texts) {
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        keys.emplace_back(foldCase(texts[i]), i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> sorted;
+    sorted.reserve(texts.size());
+    for (const auto& key : keys) {
+        sorted.push_back(std::move(texts[key.second]));
+    }
+    texts = std::move(sorted);
 }
 
 }  // namespace pelmora

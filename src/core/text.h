@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/prompter.h"
 
 namespace pelmora {
 
@@ -21,6 +24,13 @@ inline constexpr const char* kSepStr = "/";
 // The characters of `text` in reverse order.
 [[nodiscard]] std::string ReverseString(std::string_view text);
 
+// The same two with their error traps: an error shows "An error occured in Function
+// DelFromLeft. " or "An error occured in Function ReverseString. " followed by its
+// description, and the result is empty.
+[[nodiscard]] std::string DelFromLeft(std::string_view find, std::string_view text,
+                                      Prompter& prompter);
+[[nodiscard]] std::string ReverseString(std::string_view text, Prompter& prompter);
+
 // The characters after the last separator of `text`, or all of it when it has none.
 [[nodiscard]] std::string afterLastBackslash(std::string_view text);
 
@@ -28,8 +38,17 @@ inline constexpr const char* kSepStr = "/";
 // minus sign when it is negative: 42 -> " 42", -3 -> "-3".
 [[nodiscard]] std::string signedForm(std::int64_t n);
 
-// Equality and ordering of texts without regard to ASCII letter case.
+// A UTF-8 text with every letter of Windows-1252 in its small form (A-Z, À-Þ but ×,
+// Š, Œ, Ž, Ÿ); every other byte unchanged. The result has the length of `text`.
+[[nodiscard]] std::string foldCase(std::string_view text);
+
+// Equality and ordering of texts without regard to the case of Windows-1252 letters.
 [[nodiscard]] bool equalsIgnoreCase(std::string_view a, std::string_view b);
 [[nodiscard]] bool lessIgnoreCase(std::string_view a, std::string_view b);
+
+// Sorts `texts` in ascending order without regard to letter case (foldCase, then byte
+// order, which is the order of the characters); texts that differ only in case keep
+// their order. Each text is folded once.
+void sortIgnoringCase(std::vector<std::string>& texts);
 
 }  // namespace pelmora

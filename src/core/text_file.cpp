@@ -1,14 +1,20 @@
 #include "core/text_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <utility>
+#include <vector>
 
 #include "core/cp1252.h"
 
@@ -37,7 +43,193 @@ private:
     int m_fd;
 };
 
+// The category of the one error of the program's own: a path that names something other
+// than a regular file (a FIFO, a socket, a device).
+class FileErrorCategory : public std::error_category {
+public:
+    [[nodiscard]] const char* name() const noexcept override { return "pelmora file"; }
+    [[nodiscard]] std::string message(int) const override { return "Not a regular file"; }
+};
+
+// Temporaries are named "." + target + kTempMarker + writer's process id + "-" + six
+// random characters: hidden from the program's listings, and recognisable as stale once
+// their writer is gone.
+constexpr std::string_view kTempMarker = ".pelmora-tmp-";
+
+bool isAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// True for a temporary of ours that no running writer will finish: one of a process
+// that has ended, or one of the earlier form "." + target + "." + six characters,
+// for the files the program writes, untouched for a minute.
+bool isStaleTemporary(int dirFd, const char* entry) {
+    std::string_view name(entry);
+    if (name.size() < 2 || name.front() != '.') {
+        return false;
+    }
+    if (auto marker = name.find(kTempMarker); marker != std::string_view::npos && marker > 1) {
+        std::string_view rest = name.substr(marker + kTempMarker.size());
+        auto dash = rest.find('-');
+        if (dash == std::string_view::npos || dash == 0 || rest.size() - dash - 1 != 6) {
+            return false;
+        }
+        long pid = 0;
+        for (char c : rest.substr(0, dash)) {
+            if (c < '0' || c > '9' || pid > 100000000) {
+                return false;
+            }
+            pid = pid * 10 + (c - '0');
+        }
+        return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    }
+    if (name.size() < 9 || name[name.size() - 7] != '.' ||
+        !std::all_of(name.end() - 6, name.end(), isAlnum)) {
+        return false;
+    }
+    std::string_view target = name.substr(1, name.size() - 8);
+    if (!endsWith(target, ".bkt") && !endsWith(target, ".htm") && !endsWith(target, ".conf")) {
+        return false;
+    }
+    struct stat st {};
+    return ::fstatat(dirFd, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           st.st_mtime + 60 < std::time(nullptr);
+}
+
+// Removes the stale temporaries of `dir` (ending in a separator, or empty for the
+// working directory). Nothing here is reported: it is tidying.
+void removeStaleTemporaries(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) {
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(d)) {
+        if (entry->d_name[0] == '.' && isStaleTemporary(::dirfd(d), entry->d_name)) {
+            stale.emplace_back(entry->d_name);
+        }
+    }
+    for (const auto& name : stale) {
+        ::unlinkat(::dirfd(d), name.c_str(), 0);
+    }
+    ::closedir(d);
+}
+
+std::error_code writeAll(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return lastError();
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+// Random letters and digits over `text` from `from` on, as mkstemp would choose them.
+void fillRandom(std::string& text, std::size_t from) {
+    static constexpr char kChars[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[16] = {};
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) < 0) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        std::memcpy(random, &now, std::min(sizeof now, sizeof random));
+    }
+    for (std::size_t i = from; i < text.size(); ++i) {
+        text[i] = kChars[random[(i - from) % sizeof random] % (sizeof kChars - 1)];
+    }
+}
+
+// A name for a temporary beside `base` in `dir`, not yet taken when looked at.
+std::string temporaryName(const std::string& dir, const std::string& base) {
+    return dir + "." + base + std::string(kTempMarker) + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+// Writes `bytes` into a file that has no name until it is complete, then links it under
+// a temporary name and renames that into place: a process killed while writing leaves
+// nothing behind. Gives `unsupported` when the file system cannot make unnamed files.
+std::error_code writeUnnamed(const std::string& dir, const std::string& base,
+                             const std::string& path, std::string_view bytes, bool& unsupported) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    Fd fd(::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666 & ~mask));
+    if (fd.get() < 0) {
+        const auto error = lastError();
+        unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+        return error;
+    }
+    if (auto error = writeAll(fd.get(), bytes)) {
+        return error;
+    }
+    if (::fsync(fd.get()) != 0) {
+        return lastError();
+    }
+    const std::string fdPath = "/proc/self/fd/" + std::to_string(fd.get());
+    for (int attempt = 0;; ++attempt) {
+        std::string temp = temporaryName(dir, base);
+        fillRandom(temp, temp.size() - 6);
+        if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST && attempt < 100) {
+                continue;
+            }
+            const auto error = lastError();
+            // Without /proc the unnamed file cannot be given a name.
+            unsupported = error == std::errc::no_such_file_or_directory &&
+                          ::access("/proc/self/fd", F_OK) != 0;
+            return error;
+        }
+        if (::rename(temp.c_str(), path.c_str()) != 0) {
+            auto error = lastError();
+            ::unlink(temp.c_str());
+            return error;
+        }
+        return {};
+    }
+}
+
+// The same with a named temporary from the start, for file systems without unnamed files.
+std::error_code writeNamed(const std::string& dir, const std::string& base, const std::string& path,
+                           std::string_view bytes) {
+    std::string temp = temporaryName(dir, base);
+    Fd fd(::mkstemp(temp.data()));
+    if (fd.get() < 0) {
+        return lastError();
+    }
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd.get(), 0666 & ~mask);
+    if (auto error = writeAll(fd.get(), bytes)) {
+        ::unlink(temp.c_str());
+        return error;
+    }
+    if (::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
+        auto error = lastError();
+        ::unlink(temp.c_str());
+        return error;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        auto error = lastError();
+        ::unlink(temp.c_str());
+        return error;
+    }
+    return {};
+}
+
 }  // namespace
+
+std::error_code notRegularFileError() {
+    static const FileErrorCategory category;
+    return {1, category};
+}
 
 std::error_code readFileBytes(const std::string& path, std::string& bytes) {
     // On failure `bytes` is left empty. Until then its storage, and what it holds, are
@@ -46,8 +238,13 @@ std::error_code readFileBytes(const std::string& path, std::string& bytes) {
         bytes.clear();
         return error;
     };
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened without waiting, so that a FIFO with no writer cannot hold the program up;
+    // only a regular file is read.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
+        if (errno == ENXIO) {
+            return fail(notRegularFileError());  // a socket
+        }
         return fail(lastError());
     }
     struct stat st {};
@@ -56,6 +253,9 @@ std::error_code readFileBytes(const std::string& path, std::string& bytes) {
     }
     if (S_ISDIR(st.st_mode)) {
         return fail(std::make_error_code(std::errc::is_a_directory));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return fail(notRegularFileError());
     }
     if (static_cast<std::size_t>(st.st_size) > kMaxTextFileBytes) {
         return fail(std::make_error_code(std::errc::file_too_large));
@@ -88,7 +288,8 @@ std::error_code readFileBytes(const std::string& path, std::string& bytes) {
     return {};
 }
 
-std::error_code writeFileAtomic(const std::string& path, std::string_view bytes) {
+std::error_code writeFileAtomic(const std::string& path, std::string_view bytes,
+                                bool allowUnnamed) {
     auto slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -99,39 +300,15 @@ std::error_code writeFileAtomic(const std::string& path, std::string_view bytes)
     if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
         return std::make_error_code(std::errc::is_a_directory);
     }
-    // A hidden name beside the target: directory listings of the program skip it.
-    std::string temp = dir + "." + base + ".XXXXXX";
-    Fd fd(::mkstemp(temp.data()));
-    if (fd.get() < 0) {
-        return lastError();
-    }
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd.get(), 0666 & ~mask);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            auto error = lastError();
-            ::unlink(temp.c_str());
+    removeStaleTemporaries(dir);
+    if (allowUnnamed) {
+        bool unsupported = false;
+        auto error = writeUnnamed(dir, base, path, bytes, unsupported);
+        if (!unsupported) {
             return error;
         }
-        done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd.get()) != 0 || ::close(fd.release()) != 0) {
-        auto error = lastError();
-        ::unlink(temp.c_str());
-        return error;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        auto error = lastError();
-        ::unlink(temp.c_str());
-        return error;
-    }
-    return {};
+    return writeNamed(dir, base, path, bytes);
 }
 
 std::string encodeLines(const std::vector<std::string>& lines) {

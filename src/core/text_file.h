@@ -11,13 +11,22 @@ namespace pelmora {
 inline constexpr std::size_t kMaxTextFileBytes = 64u * 1024u * 1024u;
 
 // The whole content of the file at `path` (a UTF-8 path) into `bytes`. A directory,
-// a missing or unreadable file gives the system's error and leaves `bytes` empty. The
+// a missing or unreadable file gives the system's error and leaves `bytes` empty; so does
+// anything that is not a regular file, which is never waited on. The
 // storage of `bytes` is reused, so one string can serve for many files.
 std::error_code readFileBytes(const std::string& path, std::string& bytes);
 
 // Writes `bytes` to `path` beside the target and renames it into place, so a failed
-// write leaves an earlier file whole.
-std::error_code writeFileAtomic(const std::string& path, std::string_view bytes);
+// write leaves an earlier file whole. The bytes go into an unnamed file that gets a name
+// only to be renamed, so a killed write leaves nothing behind; where the file system has
+// no unnamed files (or `allowUnnamed` is false) a hidden temporary is written instead.
+// Temporaries that killed writes left in the folder are removed first.
+std::error_code writeFileAtomic(const std::string& path, std::string_view bytes,
+                                bool allowUnnamed = true);
+
+// The error of a read of something that is not a regular file (a FIFO, a socket, a
+// device): "Not a regular file".
+[[nodiscard]] std::error_code notRegularFileError();
 
 // The lines of a text file as the program writes them: each UTF-8 line converted to
 // Windows-1252 and followed by CR LF.

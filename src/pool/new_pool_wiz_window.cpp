@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/error_trap.h"
 #include "core/slot_layout.h"
 
 namespace pelmora {
@@ -88,8 +89,10 @@ QLineEdit* NewPoolWizWindow::field(const char* name, QWidget* parent, const QRec
 }
 
 void NewPoolWizWindow::run(const std::function<void(Context&)>& flow) {
-    flow(m_ctx);
-    m_ctx.windows.refreshAll();
+    runHandler(m_ctx.prompter, [&] {
+        flow(m_ctx);
+        m_ctx.windows.refreshAll();
+    });
 }
 
 void NewPoolWizWindow::setTextIfChanged(QLineEdit* edit, const std::string& text) {

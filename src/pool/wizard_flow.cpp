@@ -161,6 +161,12 @@ void copyInitialToPlayers(Context& ctx) {
 
 }  // namespace
 
+std::string refusedTeamText(const std::string& name) {
+    return "\"" + name +
+           "\" cannot be used as a team name: a name may not contain a double quote or a "
+           "control character.";
+}
+
 std::string newPoolDirectory(const AppState& state) {
     return state.basePath + state.wizard.poolName;
 }
@@ -344,6 +350,13 @@ void newPoolWiz4_cmdSaveAsInit_Click(Context& ctx) {
                     [](const std::string& team) { return team.empty(); })) {
         ctx.prompter.message(kFillOutAll64);
         return;
+    }
+    for (int slot = 0; slot < kFirstRoundSlots; ++slot) {
+        const std::string& team = state.slots[static_cast<std::size_t>(slot)];
+        if (!isStorableTeamName(team)) {
+            ctx.prompter.message(refusedTeamText(team));
+            return;
+        }
     }
     state.options.advance = true;
     saveBkt(ctx, "initial");

@@ -24,6 +24,9 @@ inline constexpr const char* kSavedAsInitial =
     "the outcome of the games in the tournament.  The 'results' bracket is the bracket that this "
     "program will use to score all of the other brackets in this pool.";
 
+// The message shown when a team typed into the first round cannot be stored.
+[[nodiscard]] std::string refusedTeamText(const std::string& name);
+
 // The longest pool name step 1 accepts, in characters.
 inline constexpr std::size_t kMaxPoolNameLength = 253;
 

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QString>
 
+#include "core/error_trap.h"
 #include "print/preview_area.h"
 #include "print/print_flow.h"
 
@@ -176,18 +177,22 @@ bool PrintWindow::event(QEvent* event) {
 }
 
 void PrintWindow::activated() {
-    {
-        const std::unique_ptr<PrintSurface> preview = m_preview->newDrawing();
-        Form_Activate(m_ctx, *preview);
-    }
-    refreshFromState();
-    m_ctx.windows.refreshAll();
+    runHandler(m_ctx.prompter, [this] {
+        {
+            const std::unique_ptr<PrintSurface> preview = m_preview->newDrawing();
+            Form_Activate(m_ctx, *preview);
+        }
+        refreshFromState();
+        m_ctx.windows.refreshAll();
+    });
 }
 
 void PrintWindow::runCommand(void (*command)(Context&)) {
-    command(m_ctx);
-    refreshFromState();
-    m_ctx.windows.refreshAll();
+    runHandler(m_ctx.prompter, [this, command] {
+        command(m_ctx);
+        refreshFromState();
+        m_ctx.windows.refreshAll();
+    });
 }
 
 void PrintWindow::selectionEdited() {

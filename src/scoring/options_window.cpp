@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QWindow>
 
+#include "core/error_trap.h"
 #include "core/slot_layout.h"
 #include "scoring/options_flow.h"
 
@@ -119,12 +120,16 @@ OptionsWindow::OptionsWindow(Context& ctx, QWidget* parent)
     m_cancel = button("Cancel", "Command1", this, twips(3540, 3480, 1215, 375));
     m_save = button("Save Settings", "cmdSave", this, twips(3540, 3960, 1215, 375));
     connect(m_cancel, &QPushButton::clicked, this, [this] {
-        frmOptions::Command1_Click(m_ctx);
-        m_ctx.windows.refreshAll();
+        runHandler(m_ctx.prompter, [this] {
+            frmOptions::Command1_Click(m_ctx);
+            m_ctx.windows.refreshAll();
+        });
     });
     connect(m_save, &QPushButton::clicked, this, [this] {
-        frmOptions::cmdSave_Click(m_ctx);
-        m_ctx.windows.refreshAll();
+        runHandler(m_ctx.prompter, [this] {
+            frmOptions::cmdSave_Click(m_ctx);
+            m_ctx.windows.refreshAll();
+        });
     });
     // Escape presses "Cancel".
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -152,8 +157,10 @@ void OptionsWindow::refreshFromState() {
 }
 
 void OptionsWindow::activate() {
-    frmOptions::Form_Activate(m_ctx);
-    m_ctx.windows.refreshAll();
+    runHandler(m_ctx.prompter, [this] {
+        frmOptions::Form_Activate(m_ctx);
+        m_ctx.windows.refreshAll();
+    });
 }
 
 bool OptionsWindow::event(QEvent* e) {
@@ -174,8 +181,10 @@ bool OptionsWindow::eventFilter(QObject* watched, QEvent* e) {
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             for (std::size_t i = 0; i < m_points.size(); ++i) {
                 if (watched == m_points[i]) {
-                    frmOptions::points_LostFocus(m_ctx, static_cast<int>(i));
-                    m_ctx.windows.refreshAll();
+                    runHandler(m_ctx.prompter, [this, i] {
+                        frmOptions::points_LostFocus(m_ctx, static_cast<int>(i));
+                        m_ctx.windows.refreshAll();
+                    });
                 }
             }
         }

@@ -12,6 +12,7 @@
 #include "core/bracket_reader.h"
 #include "core/cp1252.h"
 #include "core/directory_listing.h"
+#include "core/error_trap.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -28,28 +29,9 @@ void reportRunError(Context& ctx, const std::error_code& error) {
 }
 
 // The list is kept in text order without regard to case, as a sorted list box keeps it.
-// Lines that differ only in case keep the order of the file list. Each line's key is
-// lowered once, so that sorting thousands of lines stays cheap.
+// Lines that differ only in case keep the order of the file list.
 void sortList(std::vector<std::string>& list) {
-    std::vector<std::pair<std::string, std::size_t>> keys;
-    keys.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        std::string key = list[i];
-        for (char& c : key) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-        keys.emplace_back(std::move(key), i);
-    }
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> sorted;
-    sorted.reserve(list.size());
-    for (const auto& key : keys) {
-        sorted.push_back(std::move(list[key.second]));
-    }
-    list = std::move(sorted);
+    sortIgnoringCase(list);
 }
 
 // Why `path` cannot be the directory Dir1 points at, or no error when it can.
@@ -107,9 +89,19 @@ void Form_Activate(Context& ctx) {
         ctx.prompter.message(kScoreAllLoadError + describe(error));
         return;
     }
-    ctx.state.scoreAll.dirPath = dir;
+    if (ctx.state.scoreAll.dirPath != dir) {
+        ctx.state.scoreAll.dirPath = dir;
+        Dir1_Change(ctx);
+    }
     ctx.state.scoreAll.webVisible = false;
     Score_Click(ctx);
+}
+
+void Dir1_Change(Context& ctx) {
+    trapErrors(ctx.prompter, "An error occured in Sub Dir1_Change() Scoreall. ", [&] {
+        ScoreAllState& view = ctx.state.scoreAll;
+        return listFiles(view.dirPath, view.files);
+    });
 }
 
 void Score_Click(Context& ctx) {
@@ -189,7 +181,9 @@ void Score_Click(Context& ctx) {
             return;
         }
         if (picksRead.count < kSlotCount) {
-            // A short file is reported and left out of the list and the page.
+            // A short file is reported and left out of the list and the page; the list
+            // on screen meanwhile is in order.
+            sortList(view.list);
             fileInputError(ctx.prompter, "Score_Click" + signedForm(picksRead.count));
             continue;
         }

@@ -30,6 +30,10 @@ namespace frmScoreAll {
 // the web view and runs "Score All".
 void Form_Activate(Context& ctx);
 
+// Dir1 pointed at another directory: File1 lists that directory's files. An error is
+// shown as "An error occured in Sub Dir1_Change() Scoreall. " and its description.
+void Dir1_Change(Context& ctx);
+
 // "Score All": scores every player bracket of the pool against its results bracket,
 // fills the list, writes Score.htm and shows it in the web view.
 void Score_Click(Context& ctx);

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "core/cp1252.h"
+#include "core/error_trap.h"
 #include "core/slot_layout.h"
 #include "core/text_file.h"
 #include "scoring/score_all.h"
@@ -87,12 +88,16 @@ ScoreAllWindow::ScoreAllWindow(Context& ctx, QWidget* parent)
     m_files->hide();
 
     connect(m_score, &QPushButton::clicked, this, [this] {
-        frmScoreAll::Score_Click(m_ctx);
-        m_ctx.windows.refreshAll();
+        runHandler(m_ctx.prompter, [this] {
+            frmScoreAll::Score_Click(m_ctx);
+            m_ctx.windows.refreshAll();
+        });
     });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
-        frmScoreAll::cmdCancel_Click(m_ctx);
-        m_ctx.windows.refreshAll();
+        runHandler(m_ctx.prompter, [this] {
+            frmScoreAll::cmdCancel_Click(m_ctx);
+            m_ctx.windows.refreshAll();
+        });
     });
 
     refreshFromState();
@@ -106,8 +111,10 @@ bool ScoreAllWindow::event(QEvent* e) {
         if (m_deactivatedByModal) {
             m_deactivatedByModal = false;
         } else {
-            frmScoreAll::Form_Activate(m_ctx);
-            m_ctx.windows.refreshAll();
+            runHandler(m_ctx.prompter, [this] {
+                frmScoreAll::Form_Activate(m_ctx);
+                m_ctx.windows.refreshAll();
+            });
         }
     }
     return QWidget::event(e);

@@ -160,8 +160,9 @@ TEST_F(CommandsTest, NewBracketSetsCheckOnSaveAgainWhenTheSaveFails) {
 TEST_F(CommandsTest, NamesThatWouldLeaveThePoolDirectoryAreRefused) {
     EXPECT_EQ(refusedNameText("player", ".."),
               "\"..\" cannot be used as a player name: a name may not be \".\" or \"..\", nor "
-              "contain \"/\" or a control character.");
-    for (const std::string name : {"..", ".", "a/b", "../Escape", "tab\there"}) {
+              "contain \"/\", a double quote or a control character.");
+    for (const std::string name :
+         {"..", ".", "a/b", "../Escape", "tab\there", "\"x,y", "\"Hoosiers\"", "a,\"b"}) {
         SCOPED_TRACE(name);
         FakePrompter& p = t.prompter;
         p.shown.clear();

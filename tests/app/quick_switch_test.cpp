@@ -187,6 +187,19 @@ TEST_F(QuickSwitchTest, TypedNamesThatWouldLeaveThePoolAreRefused) {
     EXPECT_EQ(t.state.seasonLabel, "Office");
     EXPECT_EQ(t.state.bracketName, "Ann");
     EXPECT_EQ(t.state.slots, teams("Ann "));
+
+    // Names holding a double quote, even of folders and files that exist.
+    fs::create_directory(base.path() + "/Off\"ice");
+    writeBytes(file("Office", "\"Cy\".bkt"), "");
+    t.prompter.shown.clear();
+    t.state.quickPool.text = "Off\"ice";
+    Quickpool_click(t.ctx);
+    t.state.quickPlayer.text = "\"Cy\"";
+    quickplayer_Click(t.ctx);
+    EXPECT_EQ(t.prompter.messages(),
+              (Names{refusedNameText("pool", "Off\"ice"), refusedNameText("player", "\"Cy\"")}));
+    EXPECT_EQ(getcurPath(t.state), basePath + "Office");
+    EXPECT_EQ(t.state.bracketName, "Ann");
 }
 
 TEST_F(QuickSwitchTest, PlayerListHoldsEveryFileLessItsExtension) {

@@ -1,6 +1,8 @@
 #include "app/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +10,7 @@
 
 #include "core/text.h"
 #include "support/fake_prompter.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace pelmora {
@@ -175,48 +178,150 @@ TEST_F(SettingsStoreTest, ValueOfAnotherTypeReadsAsEmpty) {
     EXPECT_EQ(read("name"), RegValue(std::string("Ann\0", 4)));
 }
 
-TEST_F(SettingsStoreTest, DamagedFileReadsAsEmptyAndTheNextWriteReplacesIt) {
-    const std::string damaged[] = {
-        "",
-        "garbage\n",
-        "pelmora settings 1",  // no line end
-        "pelmora settings 1\nName=1:value before any key\n",
-        "pelmora settings 1\n[80000002 software\\Corvane\\bktdat]\nFirstRun=1:yes",
-        "pelmora settings 1\n[80000002 software\\Corvane\\bktdat]\nCount=4:seven\n",
-        "pelmora settings 1\n[80000002 software\\Corvane\\bktdat]\nFirstRun=1:bad%G1\n",
-        "pelmora settings 1\n[80000002 software\\Corvane\\bktdat]\nFirstRun=1:cut%4\n",
-        "pelmora settings 1\n[zz software\\Corvane\\bktdat]\nFirstRun=1:yes\n",
-        "pelmora settings 1\n[80000002 software\\Corvane\\bktdat\nFirstRun=1:yes\n",
-        std::string("\0\xFF\x01pelmora", 10),
+// Files edited by hand or cut short by a crash: every line that can be read is read.
+TEST_F(SettingsStoreTest, DamagedOrHandEditedFilesKeepEveryReadableLine) {
+    const std::string key = "[80000002 software\\Corvane\\bktdat]\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::pair<std::string, RegValue>> reads;
+        bool damaged;
+    };
+    const std::string office("Office\0", 7);
+    const std::string yes("yes\0", 4);
+    const Case cases[] = {
+        {"a last line without its line end",
+         "pelmora settings 1\n" + key + "FirstRun=1:yes\nprobeSite=1:http://127.0.0.1:9",
+         {{"FirstRun", yes}, {"probeSite", std::string("http://127.0.0.1:9\0", 19)}},
+         false},
+        {"no first line",
+         key + "FirstRun=1:yes\nLastPool=1:Office\n",
+         {{"FirstRun", yes}, {"LastPool", office}},
+         false},
+        {"value lines alone, as a hand edit adds them",
+         "downloadServer=1:http://h:8080",
+         {{"downloadServer", std::string("http://h:8080\0", 14)}, {"FirstRun", 2}},
+         false},
+        {"CR LF line ends and empty lines",
+         "pelmora settings 1\r\n\r\n" + key.substr(0, key.size() - 1) + "\r\nFirstRun=1:yes\r\n",
+         {{"FirstRun", yes}},
+         false},
+        {"a value added again at the end replaces the earlier one",
+         key + "LastPool=1:Home\nFirstRun=1:yes\nlastpool=1:Office\n",
+         {{"LastPool", office}, {"FirstRun", yes}},
+         false},
+        {"a line of garbage between good ones",
+         "pelmora settings 1\n" + key + "FirstRun=1:yes\ngarbage\nLastPool=1:Office\n",
+         {{"FirstRun", yes}, {"LastPool", office}},
+         true},
+        {"a number that is not one",
+         key + "Count=4:seven\nFirstRun=1:yes\n",
+         {{"Count", 2}, {"FirstRun", yes}},
+         true},
+        {"broken escapes",
+         key + "FirstRun=1:yes\nA=1:bad%G1\nB=1:cut%4\n",
+         {{"FirstRun", yes}, {"A", 2}, {"B", 2}},
+         true},
+        {"a key line that cannot be read",
+         "[zz software\\Corvane\\bktdat]\nFirstRun=1:yes\n",
+         {{"FirstRun", yes}},
+         true},
+        {"binary bytes",
+         std::string("\0\xFF\x01pelmora\n", 11) + key + "FirstRun=1:yes",
+         {{"FirstRun", yes}},
+         true},
     };
     std::filesystem::create_directories(dir.path() + "/config/Corvane");
-    for (const std::string& bytes : damaged) {
-        SCOPED_TRACE(bytes);
-        writeBytes(path, bytes);
-        EXPECT_EQ(read("FirstRun"), RegValue(2));
-        store.createKey(kRoot, kSettingsKeyPath);
-        store.writeValue(kRoot, kSettingsKeyPath, "LastPool", REG_SZ, "Office");
-        EXPECT_EQ(read("FirstRun"), RegValue(2));
-        EXPECT_EQ(read("LastPool"), RegValue(std::string("Office\0", 7)));
-        EXPECT_EQ(readBytes(path).rfind("pelmora settings 1\n", 0), 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path + ".damaged");
+        writeBytes(path, c.bytes);
+        FakePrompter p;
+        SettingsStore s(path, p);
+        for (const auto& [name, expected] : c.reads) {
+            EXPECT_EQ(s.readValue(kRoot, kSettingsKeyPath, name), expected) << name;
+        }
+        if (!c.damaged) {
+            EXPECT_TRUE(p.shown.empty());
+            EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+            continue;
+        }
+        // One message naming the file and its copy; the copy is the file as it was.
+        ASSERT_EQ(p.messages().size(), 1u);
+        EXPECT_EQ(p.messages()[0], "Some lines of the settings file " + path +
+                                       " cannot be read and were left out. The file as it "
+                                       "was is kept as " +
+                                       path + ".damaged.");
+        EXPECT_EQ(s.damagedCopyPath(), path + ".damaged");
+        EXPECT_EQ(readBytes(path + ".damaged"), c.bytes);
+        // The store now holds what was read, and a later run has nothing to report.
+        FakePrompter later;
+        SettingsStore again(path, later);
+        for (const auto& [name, expected] : c.reads) {
+            EXPECT_EQ(again.readValue(kRoot, kSettingsKeyPath, name), expected) << name;
+        }
+        again.writeValue(kRoot, kSettingsKeyPath, "LastBracket", REG_SZ, "Ann");
+        EXPECT_TRUE(later.shown.empty());
+        EXPECT_EQ(readBytes(path + ".damaged"), c.bytes);
     }
-    EXPECT_TRUE(prompter.shown.empty());
+}
+
+// A directory or a FIFO where the file belongs: one message, values read as missing
+// with the system's error number (never the 2 of a first run), nothing written over it.
+TEST_F(SettingsStoreTest, AStoreThatCannotBeReadIsReportedOnceAndNeverWrittenOver) {
+    std::filesystem::create_directories(dir.path() + "/config/Corvane");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+        bool isDirectory;
+    };
+    const Case cases[] = {
+        {"directory", [&] { std::filesystem::create_directory(path); }, "Is a directory", true},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "Not a regular file", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make();
+        FakePrompter p;
+        SettingsStore s(path, p);
+        ::alarm(10);  // a read that waits on the FIFO ends the test here
+        s.createKey(kRoot, kSettingsKeyPath);
+        const RegValue firstRun = s.readValue(kRoot, kSettingsKeyPath, "FirstRun");
+        s.writeValue(kRoot, kSettingsKeyPath, "FirstRun", REG_SZ, "yes");
+        s.writeValue(kRoot, kSettingsKeyPath, "Count", REG_DWORD, "1");
+        s.deleteValue(kRoot, kSettingsKeyPath, "LastPool");
+        ::alarm(0);
+        EXPECT_NE(firstRun, RegValue(2));
+        EXPECT_TRUE(std::holds_alternative<std::int32_t>(firstRun));
+        EXPECT_TRUE(s.unreadable());
+        EXPECT_EQ(p.messages(), std::vector<std::string>{
+                                    "The settings file " + path + " cannot be read: " + c.reason +
+                                    ". Pelmora goes on with its default settings and leaves "
+                                    "that file as it is."});
+        EXPECT_EQ(std::filesystem::is_directory(path), c.isDirectory);
+        EXPECT_EQ(std::filesystem::is_fifo(path), !c.isDirectory);
+    }
 }
 
 TEST_F(SettingsStoreTest, FailedChangesShowTheirMessages) {
-    // A directory where the file should be: nothing can be read or written there.
-    std::filesystem::create_directories(path);
     store.createKey(kRoot, kSettingsKeyPath);
-    store.writeValue(kRoot, kSettingsKeyPath, "FirstRun", REG_SZ, "yes");
-    // The root itself always opens, so these reach the writing of the file.
-    store.writeValue(kRoot, "", "Text", REG_SZ, "yes");
-    store.writeValue(kRoot, "", "Number", REG_DWORD, "1");
-    EXPECT_EQ(prompter.messages(),
-              (std::vector<std::string>{"Error: Creating Key!", "Error: Opening Registry Key!",
-                                        "Error Setting String Value!",
-                                        "Error Setting Long (DWORD) Value!"}));
-    EXPECT_EQ(read("FirstRun"), RegValue(2));
-    EXPECT_TRUE(std::filesystem::is_directory(path));
+    const std::string before = readBytes(path);
+    {
+        // The file cannot grow: every change fails as on a full disk.
+        test::FileSizeLimit limit(4);
+        store.createKey(kRoot, "software\\Other");
+        store.writeValue(kRoot, kSettingsKeyPath, "Text", REG_SZ, "yes");
+        store.writeValue(kRoot, kSettingsKeyPath, "Number", REG_DWORD, "1");
+        store.deleteKey(kRoot, "software\\Corvane", "bktdat");
+    }
+    EXPECT_EQ(
+        prompter.messages(),
+        (std::vector<std::string>{"Error: Creating Key!", "Error Setting String Value!",
+                                  "Error Setting Long (DWORD) Value!", "Error: Deleteing Key!"}));
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_FALSE(store.unreadable());
 }
 
 TEST(SettingsStorePath, FollowsTheConfigDirectory) {

@@ -178,8 +178,8 @@ TEST_F(StartupTest, FirstStartWithAnotherDirectory) {
     const Case cases[] = {
         // Directories that do not exist yet are made.
         {root + "/a/b/Pools/", root + "/a/b/Pools/settings.bkt", root + "/a/b/Pools/season1/"},
-        // Without a final separator the names are glued onto the last part of the path.
-        {root + "/Pools", root + "/Poolssettings.bkt", root + "/Poolsseason1/"},
+        // Without a final separator, one is added before anything is made or stored.
+        {root + "/Pools", root + "/Pools/settings.bkt", root + "/Pools/season1/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -187,14 +187,77 @@ TEST_F(StartupTest, FirstStartWithAnotherDirectory) {
         ProgramRun run(freshConfig.path() + "/bktdat.conf");
         run.t.prompter.inputs = {c.answer};
         Form_Load(run.t.ctx);
+        const std::string base = c.seasonFile.substr(0, c.seasonFile.size() - 12);
         EXPECT_EQ(run.t.prompter.messages(),
-                  (Texts{"Created Directory: " + c.answer, "Created Default Season: Season1"}));
+                  (Texts{"Created Directory: " + base, "Created Default Season: Season1"}));
+        EXPECT_EQ(run.t.state.basePath, base);
         EXPECT_EQ(readBytes(c.seasonFile), "season1\r\n");
         EXPECT_EQ(readBytes(c.poolPath + "initial.bkt"), kInitialBytes);
         EXPECT_EQ(readBytes(c.poolPath + "results.bkt"), kResultsBytes);
         EXPECT_EQ(run.t.state.curPath, c.poolPath);
         EXPECT_EQ(run.t.state.seasonLabel, "season1:");
         EXPECT_FALSE(std::filesystem::exists(home.path() + "/BracketData"));
+        SettingsStore stored(freshConfig.path() + "/bktdat.conf", run.t.prompter);
+        EXPECT_EQ(stripNul(regValueText(
+                      stored.readValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, "installDirectory"))),
+                  base);
+        EXPECT_EQ(stripNul(regValueText(
+                      stored.readValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, "LastPath"))),
+                  c.poolPath);
+    }
+}
+
+// A base directory used before (a reinstall, or a set-up run again): its files stay.
+TEST_F(StartupTest, FirstRunKeepsTheFilesOfABaseDirectoryUsedBefore) {
+    const std::string base = home.path() + "/BracketData/";
+    std::filesystem::create_directories(base + "season1");
+    writeBytes(base + "settings.bkt", "Office\r\n");
+    writeBytes(base + "season1/initial.bkt", bracketBytes("Seed "));
+    writeBytes(base + "season1/results.bkt", bracketBytes("Won "));
+    ProgramRun run(storePath);
+    Form_Load(run.t.ctx);
+    EXPECT_EQ(run.t.prompter.messages(),
+              (Texts{"Created Directory: " + base, "Created Default Season: Season1"}));
+    EXPECT_EQ(readBytes(base + "settings.bkt"), "Office\r\n");
+    EXPECT_EQ(readBytes(base + "season1/initial.bkt"), bracketBytes("Seed "));
+    EXPECT_EQ(readBytes(base + "season1/results.bkt"), bracketBytes("Won "));
+    EXPECT_EQ(run.t.state.seasonLabel, "Office:");
+    EXPECT_EQ(setting("FirstRun"), "no");
+}
+
+// A settings file damaged as editors and crashes leave it: the next start is a normal
+// one, and the pool's files and the other settings stay.
+TEST_F(StartupTest, ADamagedSettingsFileNeverRerunsTheFirstRun) {
+    const std::string base = makeBase();
+    storeSettings({{"FirstRun", "no"},
+                   {"installDirectory", base},
+                   {"LastPath", base + "Office"},
+                   {"LastBracket", "Jim"},
+                   {"LastPool", "Office"}});
+    const std::string stored = readBytes(storePath);
+    const std::string endings[] = {
+        "probeSite=1:http://127.0.0.1:9",                  // no line end
+        "garbage line\nprobeSite=1:http://127.0.0.1:9\n",  // a line that cannot be read
+    };
+    for (const std::string& ending : endings) {
+        SCOPED_TRACE(ending);
+        writeBytes(storePath, stored + ending);
+        ProgramRun run(storePath);
+        Form_Load(run.t.ctx);
+        for (const auto& shown : run.t.prompter.shown) {
+            EXPECT_NE(shown.kind, "input");
+        }
+        EXPECT_EQ(readBytes(base + "settings.bkt"), "Office\r\n");
+        EXPECT_EQ(readBytes(base + "Office/results.bkt"), bracketBytes("Team "));
+        EXPECT_EQ(run.t.state.bracketName, "Jim");
+        EXPECT_EQ(run.t.state.slots[64], "Jim 64");
+        EXPECT_EQ(run.t.state.seasonLabel, "Office");
+        EXPECT_FALSE(run.t.windows.isVisible(WindowId::Welcome));
+        EXPECT_EQ(setting("probeSite"), "http://127.0.0.1:9");
+        EXPECT_EQ(setting("LastPath"), base + "Office");
+        const bool damaged = ending.find("garbage") != std::string::npos;
+        EXPECT_EQ(run.t.prompter.messages().size(), damaged ? 1u : 0u);
+        EXPECT_EQ(std::filesystem::exists(storePath + ".damaged"), damaged);
     }
 }
 
@@ -372,20 +435,32 @@ TEST_F(StartupTest, MissingSeasonFileOrPoolDirectoryIsReportedAndStartUpGoesOn) 
     }
 }
 
-TEST_F(StartupTest, UnusableSettingsStoreStillLetsStartUpFinish) {
-    WorkingDirectory cwd(data.path());
+// A store that cannot be read: one message, no set-up, the settings a first run with the
+// offered directory makes, and nothing written over the store, even at shut-down.
+TEST_F(StartupTest, AnUnreadableSettingsStoreRunsOnWithDefaults) {
+    const std::string base = home.path() + "/BracketData/";
+    std::filesystem::create_directories(base + "season1");
+    writeBytes(base + "settings.bkt", "season1\r\n");
+    writeBytes(base + "season1/initial.bkt", kInitialBytes);
     std::filesystem::create_directories(storePath);  // a directory where the file should be
     ProgramRun run(storePath);
     Form_Load(run.t.ctx);
-    const Texts messages = run.t.prompter.messages();
-    ASSERT_GE(messages.size(), 7u);
-    EXPECT_EQ(messages[0], "Error: Creating Key!");
-    for (int i = 1; i <= 4; ++i) {
-        EXPECT_EQ(messages[i], "Error: Opening Registry Key!");
-    }
-    EXPECT_EQ(messages[5], "Created Directory: " + home.path() + "/BracketData/");
+    EXPECT_EQ(run.t.prompter.messages(),
+              Texts{"The settings file " + storePath +
+                    " cannot be read: Is a directory. Pelmora goes on with its default settings "
+                    "and leaves that file as it is."});
+    const AppState& s = run.t.state;
+    EXPECT_EQ(s.basePath, base);
+    EXPECT_EQ(s.curPath, base + "season1");
+    EXPECT_EQ(s.seasonLabel, "season1:");
+    EXPECT_EQ(s.bracketName, "initial");
+    EXPECT_EQ(s.slots[0], "Team 0");
     EXPECT_TRUE(run.t.windows.isVisible(WindowId::Bracket));
     EXPECT_FALSE(run.t.windows.isVisible(WindowId::Welcome));
+    Form_Unload(run.t.ctx);
+    EXPECT_EQ(run.t.prompter.messages().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(storePath));
+    EXPECT_TRUE(std::filesystem::is_empty(storePath));
 }
 
 }  // namespace

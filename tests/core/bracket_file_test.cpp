@@ -1,8 +1,13 @@
 #include "core/bracket_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <random>
+
+#include "core/pool_paths.h"
 
 #include "support/temp_dir.h"
 #include "support/test_context.h"
@@ -158,6 +163,28 @@ TEST_F(BracketFileTest, LoadOfAMissingFileOrADirectoryReportsWithThePath) {
     EXPECT_EQ(t.state.bracketName, "dir");
 }
 
+// A FIFO where a bracket or the results belong: loading and scoring report it at once
+// instead of waiting for a writer.
+TEST_F(BracketFileTest, AFifoIsReportedLikeABadFileWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(pool.file("Ann.bkt").c_str(), 0600), 0);
+    writeBytes(pool.file("Bob.bkt"), linesFile(127));
+    std::filesystem::remove(pool.file("results.bkt"));
+    ASSERT_EQ(::mkfifo(pool.file("results.bkt").c_str(), 0600), 0);
+    ::alarm(10);  // a read that waits ends the test here
+    loadBkt(t.ctx, "Ann");
+    loadBktpath(t.ctx, pool.file("Ann.bkt"));
+    loadBkt(t.ctx, "Bob");
+    ::alarm(0);
+    EXPECT_EQ(t.prompter.messages(),
+              (std::vector<std::string>{
+                  "Error from Sub loadBkt(filename) Not a regular file     " + pool.file("Ann.bkt"),
+                  "An error occured in Sub loadBktpath(path). Not a regular file   " +
+                      pool.file("Ann.bkt"),
+                  "An error occured in Sub Score_Click(), Module Bracket. Not a regular file " +
+                      pool.path()}));
+    EXPECT_EQ(t.state.slots[0], "Team 0");
+}
+
 TEST_F(BracketFileTest, LoadBktNeverAsksNorChangesUnsavedChanges) {
     writeBytes(pool.file("Ann.bkt"), linesFile(127));
     t.state.unsavedChanges = true;
@@ -237,6 +264,43 @@ TEST_F(BracketFileTest, BadInputNeverCrashesNorDamagesTheFile) {
                   std::vector<std::string>{pool.file("bad.bkt") + kInvalidBracketFile});
         EXPECT_EQ(readBytes(pool.file("bad.bkt")), bytes);
     }
+}
+
+// For any name the program accepts from the user, saving then loading gives back the same
+// 127 slots: names made of letters, blanks, commas, quotes, separators and characters of
+// Windows-1252 outside ASCII, in every position.
+TEST_F(BracketFileTest, EveryAcceptedNameReadsBackAsItself) {
+    const std::vector<std::string> pieces = {
+        "a",        "Z",  " ",  ",",        "\"",       "\t",
+        ".",        "/",  "'",  "\xC3\xA9", "\xC5\xA0", "\xE2\x82\xAC",
+        "\xC3\xBF", "\r", "\n", "%",        "?",        "0",
+    };
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<std::size_t> length(0, 6);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    int refused = 0;
+    for (int bracket = 0; bracket < 60; ++bracket) {
+        BracketSlots slots;
+        for (auto& slot : slots) {
+            do {
+                slot.clear();
+                for (std::size_t n = length(random); n > 0; --n) {
+                    slot += pieces[piece(random)];
+                }
+                // A player or pool name is accepted with isSafeName, a typed team name
+                // with isStorableTeamName; the first is the stricter.
+                refused += isStorableTeamName(slot) ? 0 : 1;
+            } while (!isStorableTeamName(slot) || (bracket % 2 == 0 && !isSafeName(slot)));
+        }
+        t.state.slots = slots;
+        t.state.checkOnSave = false;
+        saveBkt(t.ctx, "Ann");
+        t.state.slots = {};
+        loadBkt(t.ctx, "Ann");
+        ASSERT_EQ(t.state.slots, slots) << "bracket " << bracket;
+    }
+    EXPECT_GT(refused, 100);  // the generator does reach the names that are refused
+    EXPECT_TRUE(t.prompter.messages().empty());
 }
 
 }  // namespace

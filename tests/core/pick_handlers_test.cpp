@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "support/test_context.h"
 
 namespace pelmora {
@@ -37,6 +39,30 @@ TEST_F(PickHandlersTest, ChampionClickSetsUnsavedChangesOnly) {
     auto before = t.state.slots;
     team_Click(t.ctx, 126);
     EXPECT_EQ(t.state.slots, before);
+    EXPECT_TRUE(t.state.unsavedChanges);
+}
+
+// A port that fails while a click runs: the click ends with its own message, and the pick
+// made before the error stays.
+TEST_F(PickHandlersTest, AnErrorDuringAClickIsShownWithTheHandlersText) {
+    class FailingOnce : public test::FakePrompter {
+    public:
+        Answer message(const std::string& text, Buttons buttons,
+                       const std::string& title) override {
+            FakePrompter::message(text, buttons, title);
+            if (shown.size() == 1) {
+                throw std::runtime_error("the display went away");
+            }
+            return Answer::Ok;
+        }
+    } prompter;
+    Context ctx(t.state, prompter, t.windows);
+    t.state.curPath = "/nonexistent-pool";  // scoring reports the missing results file
+    EXPECT_NO_THROW(team_Click(ctx, 0));
+    ASSERT_EQ(prompter.messages().size(), 2u);
+    EXPECT_EQ(prompter.messages()[1],
+              "An error occured in Sub team_Click(index As Integer). the display went away");
+    EXPECT_EQ(t.state.slots[64], "T0");
     EXPECT_TRUE(t.state.unsavedChanges);
 }
 

@@ -54,6 +54,48 @@ TEST(Text, CaseInsensitiveOrder) {
     EXPECT_FALSE(lessIgnoreCase("Bob", "ann"));
 }
 
+TEST(Text, CaseIsFoldedForEveryWindows1252Letter) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"ABC xyz 09", "abc xyz 09"},
+        // À-Þ to à-þ, but × (U+00D7) and ß stay.
+        {"\xC3\x80\xC3\x89\xC3\x96\xC3\x98\xC3\x9E\xC3\x97\xC3\x9F",
+         "\xC3\xA0\xC3\xA9\xC3\xB6\xC3\xB8\xC3\xBE\xC3\x97\xC3\x9F"},
+        // Š Œ Ž Ÿ to š œ ž ÿ.
+        {"\xC5\xA0\xC5\x92\xC5\xBD\xC5\xB8", "\xC5\xA1\xC5\x93\xC5\xBE\xC3\xBF"},
+        // Letters Windows-1252 lacks, a cut sequence and stray bytes are left alone.
+        {"\xCE\xA9\xD0\x96", "\xCE\xA9\xD0\x96"},
+        {"A\xC3", "a\xC3"},
+        {"\x80\xFFZ", "\x80\xFFz"},
+    };
+    for (const auto& [text, folded] : cases) {
+        EXPECT_EQ(foldCase(text), folded) << text;
+    }
+    EXPECT_TRUE(equalsIgnoreCase("\xC3\x89VA", "\xC3\xA9va"));
+    EXPECT_TRUE(
+        lessIgnoreCase("\xC3\xA0"
+                       "dam",
+                       "\xC3\x89va"));
+}
+
+TEST(Text, SortIgnoringCaseIsStableForNamesThatDifferOnlyInCase) {
+    std::vector<std::string> names = {"\xC3\x89va",
+                                      "bob",
+                                      "\xC3\xA0"
+                                      "dam",
+                                      "\xC3\xA9va",
+                                      "Bob",
+                                      "\xC3\x80"
+                                      "dam",
+                                      "BOB"};
+    sortIgnoringCase(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"bob", "Bob", "BOB",
+                                               "\xC3\xA0"
+                                               "dam",
+                                               "\xC3\x80"
+                                               "dam",
+                                               "\xC3\x89va", "\xC3\xA9va"}));
+}
+
 TEST(Cp1252, RoundTripsEveryByteAndReplacesWhatItLacks) {
     std::string all;
     for (int b = 1; b < 256; ++b) {

@@ -221,6 +221,8 @@ TEST_F(WizardFlowTest, PoolNameLengthAndSafety) {
         {".", false, {refusedNameText("pool", ".")}},
         {"a/b", false, {refusedNameText("pool", "a/b")}},
         {"tab\there", false, {refusedNameText("pool", "tab\there")}},
+        {"\"x,y", false, {refusedNameText("pool", "\"x,y")}},
+        {"Big \"Ten\"", false, {refusedNameText("pool", "Big \"Ten\"")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,7 +311,7 @@ TEST_F(WizardFlowTest, PlayersOnTheDownloadPath) {
 TEST_F(WizardFlowTest, UnsafeOrEmptyPlayerNamesWriteNothing) {
     throughStepTwo(false);
     const auto before = filesOf(pool());
-    for (const std::string name : {"..", "a/b", "bell\a"}) {
+    for (const std::string name : {"..", "a/b", "bell\a", "a,\"b", "\"Hoosiers\""}) {
         t.prompter.shown.clear();
         addPlayer(name);
         EXPECT_EQ(t.prompter.messages(), std::vector<std::string>{refusedNameText("player", name)});
@@ -423,6 +425,30 @@ TEST_F(WizardFlowTest, SaveAsInitialWithAnEmptyFirstRoundSlotWritesNothing) {
     EXPECT_EQ(readBytes(pool("Ann.bkt")), "");
     EXPECT_TRUE(t.windows.isVisible(WindowId::Wizard4));
     EXPECT_FALSE(t.state.options.advance);
+}
+
+TEST_F(WizardFlowTest, SaveAsInitialRefusesATeamNameHoldingADoubleQuote) {
+    throughStepTwo(false);
+    addPlayer("Ann");
+    newPoolWiz3_cmdnext_Click(t.ctx);
+    newPoolWiz4_Form_Load(t.ctx);
+    for (const std::string team : {"\"x,y", "\"Hoosiers\"", "a,\"b", "line\nbreak"}) {
+        SCOPED_TRACE(team);
+        for (int s = 0; s < kFirstRoundSlots; ++s) {
+            t.state.slots[s] = "Typed " + std::to_string(s);
+        }
+        t.state.slots[40] = team;
+        t.prompter.shown.clear();
+        newPoolWiz4_cmdSaveAsInit_Click(t.ctx);
+        EXPECT_EQ(t.prompter.messages(), std::vector<std::string>{refusedTeamText(team)});
+        EXPECT_EQ(readBytes(pool("initial.bkt")), numberedLines(64, "Team "));
+        EXPECT_EQ(readBytes(pool("results.bkt")), numberedLines(64, "Team ") + emptyLines(63));
+        EXPECT_EQ(readBytes(pool("Ann.bkt")), "");
+        EXPECT_TRUE(t.windows.isVisible(WindowId::Wizard4));
+    }
+    EXPECT_EQ(refusedTeamText("\"Q"),
+              "\"\"Q\" cannot be used as a team name: a name may not contain a double quote or "
+              "a control character.");
 }
 
 TEST_F(WizardFlowTest, SaveAsInitialReportsAPlayerFileItCannotWriteAndGoesOn) {

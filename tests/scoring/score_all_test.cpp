@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/bracket_file.h"
+#include "core/cp1252.h"
 #include "core/text_file.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -139,6 +140,70 @@ TEST_F(ScoreAllTest, EqualTotalsAreSummarisedInDescendingNameOrderAndPaddingHold
               "<p><p> <h><b><u>Summary of results</b></u><p>\r\n"
               "  99  Ninety<br>\r\n  42  Dan<br>\r\n  42  amy<br>\r\n   9  Nine<br>\r\n"
               "</body></html>\r\n");
+}
+
+// Letter case is ignored for every letter of Windows-1252; names that differ only in case
+// keep the order of the file list.
+TEST_F(ScoreAllTest, AccentedNamesSortWithoutRegardToCase) {
+    t.state.options.points = kUnitPoints;
+    for (const char* name : {"\xC3\x89va",
+                             "\xC3\xA0"
+                             "dam",
+                             "\xC3\xA9va",
+                             "\xC3\x96"
+                             "d\xC3\xB6n",
+                             "\xC5\xA0imon",
+                             "\xC5\xA1"
+                             "arka",
+                             "Zo\xC3\xAB"}) {
+        writeBracket(name, picksWithTotal(42));
+    }
+    frmScoreAll::Form_Activate(t.ctx);
+    const std::vector<std::string> expected = {"  42  Zo\xC3\xAB",
+                                               "  42  \xC3\xA0"
+                                               "dam",
+                                               "  42  \xC3\x89va",
+                                               "  42  \xC3\xA9va",
+                                               "  42  \xC3\x96"
+                                               "d\xC3\xB6n",
+                                               "  42  \xC5\xA1"
+                                               "arka",
+                                               "  42  \xC5\xA0imon"};
+    EXPECT_EQ(t.state.scoreAll.list, expected);
+    std::string summary = "<p><p> <h><b><u>Summary of results</b></u><p>\r\n";
+    for (auto line = expected.rbegin(); line != expected.rend(); ++line) {
+        summary += utf8ToCp1252(*line) + "<br>\r\n";
+    }
+    EXPECT_EQ(pageSummary(), summary + "</body></html>\r\n");
+}
+
+// While a short file's message is on screen, the list shows its lines in order.
+TEST_F(ScoreAllTest, TheListIsInOrderWhileAMessageIsShown) {
+    t.state.options.points = kUnitPoints;
+    writeBracket("Ann", picksWithTotal(42));
+    writeBracket("Bea", picksWithTotal(5));
+    writeBytes(pool.file("Bob.bkt"), linesFile(64));
+    std::vector<std::string> shownWithMessage;
+    t.prompter.onMessage = [&](const std::string&) { shownWithMessage = t.state.scoreAll.list; };
+    frmScoreAll::Form_Activate(t.ctx);
+    EXPECT_EQ(shownWithMessage, (std::vector<std::string>{"   5  Bea", "  42  Ann"}));
+}
+
+TEST_F(ScoreAllTest, Dir1ChangeReportsADirectoryItCannotList) {
+    writeBytes(pool.file("plain"), "");
+    t.state.scoreAll.dirPath = pool.file("plain");
+    t.state.scoreAll.files = {"old.bkt"};
+    frmScoreAll::Dir1_Change(t.ctx);
+    EXPECT_EQ(t.prompter.messages(),
+              std::vector<std::string>{"An error occured in Sub Dir1_Change() Scoreall. Not a "
+                                       "directory"});
+    t.prompter.shown.clear();
+    writeBracket("Ann", picksWithTotal(5));
+    t.state.scoreAll.dirPath = pool.path();
+    frmScoreAll::Dir1_Change(t.ctx);
+    EXPECT_TRUE(t.prompter.shown.empty());
+    EXPECT_EQ(t.state.scoreAll.files, (std::vector<std::string>{"Ann.bkt", "initial.bkt", "plain",
+                                                                "results.bkt", "settings.bkt"}));
 }
 
 TEST(ScoreListLine, PadsTotalsSoThatTheyEndInOneColumn) {

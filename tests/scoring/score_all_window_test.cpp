@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <memory>
+#include <stdexcept>
 
 #include "core/bracket_file.h"
 #include "support/fake_prompter.h"
@@ -88,6 +89,27 @@ TEST_F(ScoreAllWindowTest, HasTheDesignedControls) {
     EXPECT_FALSE(files->isVisibleTo(&window));
     EXPECT_FALSE(files->isEnabled());
     EXPECT_FALSE(window.findChild<QListWidget*>("Dir1")->isVisibleTo(&window));
+}
+
+// A window port that throws while a button's handler runs: the exception stops at the
+// window, a message says what happened, and the window goes on working.
+TEST_F(ScoreAllWindowTest, AnExceptionFromAPortNeverLeavesTheHandler) {
+    class ThrowingWindows : public test::FakeWindows {
+    public:
+        void hide(WindowId) override { throw std::runtime_error("window system gone"); }
+    } throwing;
+    Context throwingCtx{state, prompter, throwing};
+    ScoreAllWindow other{throwingCtx};
+    auto* cancel = other.findChild<QPushButton*>("cmdCancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_NO_THROW(cancel->click());
+    EXPECT_EQ(prompter.messages(),
+              std::vector<std::string>{"An unexpected error occured. window system gone"});
+    prompter.shown.clear();
+    state.scoreAll.dirPath = pool.path();
+    other.findChild<QPushButton*>("Score")->click();
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(state.scoreAll.list.size(), 2u);
 }
 
 TEST_F(ScoreAllWindowTest, ActivationFillsTheListAndShowsThePage) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,9 +29,14 @@ public:
     std::deque<std::string> inputs;
     std::deque<std::optional<std::string>> saves;
     std::vector<Shown> shown;
+    // Called with each message's text as it is shown, to look at the program meanwhile.
+    std::function<void(const std::string&)> onMessage;
 
     Answer message(const std::string& text, Buttons buttons, const std::string& title) override {
         shown.push_back({"message", text, title, buttons, {}, {}, {}});
+        if (onMessage) {
+            onMessage(text);
+        }
         if (!answers.empty()) {
             Answer a = answers.front();
             answers.pop_front();

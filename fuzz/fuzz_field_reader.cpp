@@ -1,0 +1,64 @@
+// Bytes as a bracket file: read field by field as every reader of the program does;
+// then the same bytes as team names, saved and read back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/bracket_file.h"
+#include "core/bracket_slots.h"
+#include "core/cp1252.h"
+#include "core/field_reader.h"
+#include "core/pool_paths.h"
+
+namespace {
+
+void readEveryField(std::string_view bytes) {
+    pelmora::FieldReader reader(bytes);
+    std::string field;
+    std::size_t fields = 0;
+    while (!reader.atEnd()) {
+        reader.next(field);
+        // Each field takes at least one byte, so the reader always gets to the end.
+        if (++fields > bytes.size()) {
+            std::abort();
+        }
+    }
+}
+
+// The input as 127 team names, separated by NUL bytes: each name the program would
+// accept must come back from the file exactly.
+void saveAndLoadNames(std::string_view bytes) {
+    pelmora::BracketSlots slots;
+    std::size_t slot = 0;
+    std::size_t start = 0;
+    while (start <= bytes.size() && slot < slots.size()) {
+        std::size_t end = bytes.find('\0', start);
+        if (end == std::string_view::npos) {
+            end = bytes.size();
+        }
+        std::string name = pelmora::cp1252ToUtf8(bytes.substr(start, end - start));
+        slots[slot++] = pelmora::isStorableTeamName(name) ? std::move(name) : std::string();
+        start = end + 1;
+    }
+    const std::string file = pelmora::bracketFileBytes(slots);
+    pelmora::FieldReader reader(file);
+    for (const std::string& expected : slots) {
+        if (reader.atEnd() || reader.next() != expected) {
+            std::abort();
+        }
+    }
+    if (!reader.atEnd()) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    readEveryField(bytes);
+    saveAndLoadNames(bytes);
+    return 0;
+}
