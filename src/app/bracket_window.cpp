@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -167,11 +169,14 @@ QComboBox* BracketWindow::addCombo(const char* name, int left, int top, int widt
     box->setObjectName(QString::fromLatin1(name));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    // The wheel neither takes the focus (which would empty the box and re-read its list)
+    // nor steps through the entries; see comboEvent.
+    box->setFocusPolicy(Qt::StrongFocus);
     box->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     box->installEventFilter(this);
-    // An entry is chosen from the list or stepped to with the keys, never by leaving the
-    // box or pressing Enter with a text that happens to name one: the box would
-    // otherwise report such a text as chosen when it finishes editing.
+    // An entry is chosen from the open list only, never by leaving the box or pressing
+    // Enter with a text that happens to name one: the box would otherwise report such a
+    // text as chosen when it finishes editing.
     QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
     place(box, left, top, width, height);
     return box;
@@ -519,13 +524,36 @@ bool BracketWindow::clientEvent(QEvent* event) {
 
 bool BracketWindow::comboEvent(QComboBox* box, QEvent* event) {
     const bool isPool = box == m_quickpool;
+    if (event->type() == QEvent::Wheel) {
+        // A wheel notch over the box, like typing, chooses nothing: the closed box would
+        // step to the next entry and report it as chosen. Over the open list the wheel
+        // scrolls the list, which never reaches the box.
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        // Nor do the arrow and page keys step through the closed box; Alt+Down and F4
+        // open the list, where the keys move the highlight and Enter chooses.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool alt = key->modifiers().testFlag(Qt::AltModifier);
+        switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                return !alt;
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                return true;
+            default:
+                return false;
+        }
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        // Opening the drop-down list or switching to another program is no change of
-        // focus inside the window. The list takes the focus twice as it opens: once
-        // for the popup and once more for its view, and only the first says so.
+        // Opening the drop-down list, the menu bar or a menu, and switching to another
+        // window, is no change of focus inside the window: the focus coming back from
+        // them is no new focus. The list takes the focus twice as it opens: once for the
+        // popup and once more for its view, and only the first says so.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
-            listIsOpen(box)) {
+            reason == Qt::MenuBarFocusReason || listIsOpen(box)) {
             return false;
         }
         if (event->type() == QEvent::FocusIn) {

@@ -79,6 +79,8 @@ void download_Click(Context& ctx) {
         wizard.progressVisible = false;
         return;
     }
+    // The probe and both downloads share one overall time limit.
+    const NetworkExchange exchange(ctx.network);
     checkConnection(ctx, ConnectionWindow::Wizard);
     if (!wizard.connectionFound) {
         wizard.progressText = kNoConnectionFound;
@@ -126,6 +128,7 @@ void mnuUpdate_Click(Context& ctx) {
         ctx.prompter.message(kNoInternet);
         return;
     }
+    const NetworkExchange exchange(ctx.network);
     checkConnection(ctx, ConnectionWindow::Main);
     if (!ctx.state.connectionFound) {
         ctx.prompter.message(kNoConnectionFound);

@@ -24,6 +24,33 @@ public:
     // the network error number; a file that cannot be written gives the system's
     // error number, negated. The file is replaced only when the whole answer arrived.
     virtual int downloadToFile(const std::string& url, const std::string& path) = 0;
+
+    // One exchange with the servers: the probe and the downloads of one command. A port
+    // with an overall time limit gives it to the whole exchange: the time its requests
+    // wait, added up, probe included (not the time a message box stays open between
+    // them). A request outside an exchange has the limit to itself.
+    virtual void beginExchange() {}
+    virtual void endExchange() {}
+};
+
+// Begins an exchange on `port` (when there is one) for the life of the scope.
+class NetworkExchange {
+public:
+    explicit NetworkExchange(NetworkPort* port) : m_port(port) {
+        if (m_port != nullptr) {
+            m_port->beginExchange();
+        }
+    }
+    ~NetworkExchange() {
+        if (m_port != nullptr) {
+            m_port->endExchange();
+        }
+    }
+    NetworkExchange(const NetworkExchange&) = delete;
+    NetworkExchange& operator=(const NetworkExchange&) = delete;
+
+private:
+    NetworkPort* m_port;
 };
 
 }  // namespace pelmora

@@ -1,5 +1,6 @@
 #include "pool/qt_network.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -43,8 +44,9 @@ struct QtNetwork::Fetched {
     bool answered = false;  // the server sent a status line and headers
     int status = 0;         // the HTTP status, 0 without one
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    bool stalled = false;
+    bool stalled = false;  // no progress for too long, or over the overall limit
     bool tooLarge = false;
+    bool interrupted = false;  // the wait ended before the request did
     QByteArray body;
 };
 
@@ -77,12 +79,21 @@ bool QtNetwork::openSession() {
 }
 
 bool QtNetwork::openUrl(const std::string& url) {
-    return fetch(url, Purpose::Probe).answered;
+    const Fetched got = fetch(url, Purpose::Probe);
+    return got.answered && !got.interrupted;
 }
 
 void QtNetwork::closeSession() {
     // Drop the connections the probe kept alive.
     m_manager->clearConnectionCache();
+}
+
+void QtNetwork::beginExchange() {
+    m_exchangeLeft = m_limits.overallLimit;
+}
+
+void QtNetwork::endExchange() {
+    m_exchangeLeft.reset();
 }
 
 void QtNetwork::interrupt() {
@@ -94,6 +105,9 @@ void QtNetwork::interrupt() {
 
 int QtNetwork::downloadToFile(const std::string& url, const std::string& path) {
     const Fetched got = fetch(url, Purpose::Download);
+    if (got.interrupted) {
+        return QNetworkReply::OperationCanceledError;
+    }
     if (got.tooLarge) {
         return QNetworkReply::UnknownContentError;
     }
@@ -132,10 +146,22 @@ QtNetwork::Fetched QtNetwork::fetch(const std::string& url, Purpose purpose) {
         got.error = QNetworkReply::OperationCanceledError;
         return got;
     }
+    const std::chrono::milliseconds allowed = m_exchangeLeft.value_or(m_limits.overallLimit);
+    if (allowed <= std::chrono::milliseconds::zero()) {
+        got.stalled = true;
+        return got;
+    }
+    QElapsedTimer waited;
+    waited.start();
     QEventLoop loop;
     QTimer stall;
     stall.setSingleShot(true);
     stall.setInterval(m_limits.stallLimit);
+    QTimer overall;
+    overall.setSingleShot(true);
+    overall.setTimerType(Qt::PreciseTimer);
+    overall.setInterval(allowed);
+    bool overdue = false;
     std::unique_ptr<QNetworkReply> reply(m_manager->get(request));
     QNetworkReply* r = reply.get();
     const auto stop = [r] {
@@ -144,9 +170,14 @@ QtNetwork::Fetched QtNetwork::fetch(const std::string& url, Purpose purpose) {
         }
     };
 
-    QObject::connect(&stall, &QTimer::timeout, &loop, [&got, stop] {
+    const auto tooSlow = [&got, stop] {
         got.stalled = true;
         stop();
+    };
+    QObject::connect(&stall, &QTimer::timeout, &loop, tooSlow);
+    QObject::connect(&overall, &QTimer::timeout, &loop, [&overdue, tooSlow] {
+        overdue = true;
+        tooSlow();
     });
     QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, [&, r] {
         stall.start();
@@ -179,12 +210,27 @@ QtNetwork::Fetched QtNetwork::fetch(const std::string& url, Purpose purpose) {
 
     if (!r->isFinished()) {
         stall.start();
+        overall.start();
         m_running = r;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         m_running = nullptr;
     }
     stall.stop();
-    if (!got.tooLarge && !got.stalled && purpose == Purpose::Download) {
+    overall.stop();
+    if (m_exchangeLeft) {
+        *m_exchangeLeft = overdue ? std::chrono::milliseconds::zero()
+                                  : *m_exchangeLeft - std::chrono::milliseconds(waited.elapsed());
+    }
+    if (!r->isFinished()) {
+        // The wait ended early: the program is closing (its event loops were told to
+        // end), or something else quit the loop. What came so far is no answer.
+        got.interrupted = true;
+        QObject::disconnect(r, nullptr, &loop, nullptr);
+        r->abort();
+        return got;
+    }
+    if (!got.tooLarge && !got.stalled && purpose == Purpose::Download &&
+        r->error() == QNetworkReply::NoError) {
         got.body += r->readAll();
         got.tooLarge = got.body.size() > m_limits.maxBytes;
     }

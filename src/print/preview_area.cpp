@@ -38,7 +38,7 @@ private:
 PreviewArea::PreviewArea(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
-    setBackgroundRole(QPalette::Window);
+    setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 }
 
@@ -49,9 +49,8 @@ std::unique_ptr<PrintSurface> PreviewArea::newDrawing() {
     m_picture.setDevicePixelRatio(ratio);
     m_picture.setDotsPerMeterX(kDotsPerMetre96);
     m_picture.setDotsPerMeterY(kDotsPerMetre96);
-    m_picture.fill(palette().color(QPalette::Window));
-    return std::make_unique<PreviewDrawing>(*this, m_picture,
-                                            palette().color(QPalette::WindowText));
+    m_picture.fill(palette().color(QPalette::Base));
+    return std::make_unique<PreviewDrawing>(*this, m_picture, palette().color(QPalette::Text));
 }
 
 void PreviewArea::paintEvent(QPaintEvent* event) {

@@ -15,8 +15,9 @@ class PreviewArea : public QFrame {
 public:
     explicit PreviewArea(QWidget* parent = nullptr);
 
-    // A fresh drawing over the whole inner area, cleared to the window colour, with text
-    // and lines in the window-text colour. It shows once the surface goes away.
+    // A fresh drawing over the whole inner area, cleared to the colour of a text area's
+    // background, with text and lines in a text area's text colour. It shows once the
+    // surface goes away.
     [[nodiscard]] std::unique_ptr<PrintSurface> newDrawing();
 
     // The last drawing.

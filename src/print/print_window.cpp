@@ -1,9 +1,8 @@
 #include "print/print_window.h"
+#include "app/activation_guard.h"
 #include "app/design_units.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -126,6 +125,7 @@ PrintWindow::PrintWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
     connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { selectionEdited(); });
     connect(m_list, &QListWidget::currentRowChanged, this,
             [this](int row) { m_ctx.state.print.currentEntry = row; });
+    new ActivationGuard(*this, [this] { activated(); });
 
     refreshFromState();
 }
@@ -160,20 +160,6 @@ void PrintWindow::refreshFromState() {
     m_outputNote->setText(m_outputNote->fontMetrics().elidedText(note, Qt::ElideMiddle,
                                                                  m_outputNote->maximumWidth()));
     m_outputNote->setToolTip(note);
-}
-
-bool PrintWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowDeactivate) {
-        const QWidget* modal = QApplication::activeModalWidget();
-        m_leftForMessageBox = modal != nullptr && modal != this;
-    } else if (event->type() == QEvent::WindowActivate) {
-        if (m_leftForMessageBox) {
-            m_leftForMessageBox = false;
-        } else {
-            activated();
-        }
-    }
-    return QWidget::event(event);
 }
 
 void PrintWindow::activated() {

@@ -6,7 +6,6 @@
 #include "core/context.h"
 
 class QCheckBox;
-class QEvent;
 class QListWidget;
 class QLabel;
 class QPushButton;
@@ -25,9 +24,6 @@ public:
     // Sets every control from the state.
     void refreshFromState() override;
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void activated();
     void runCommand(void (*command)(Context&));
@@ -44,9 +40,6 @@ private:
     QListWidget* m_files;
     QStatusBar* m_statusBar;
     QLabel* m_outputNote;
-    // Set when the dialog lost the focus to one of the program's message boxes: coming
-    // back from it is no activation.
-    bool m_leftForMessageBox = false;
 };
 
 }  // namespace pelmora

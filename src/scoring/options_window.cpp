@@ -1,17 +1,16 @@
 #include "scoring/options_window.h"
+#include "app/activation_guard.h"
 #include "app/design_units.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QWindow>
 
 #include "core/error_trap.h"
 #include "core/slot_layout.h"
@@ -135,11 +134,7 @@ OptionsWindow::OptionsWindow(Context& ctx, QWidget* parent)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, m_cancel, &QPushButton::click);
 
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
-        if (w != nullptr) {
-            m_focusInModal = w->isModal();
-        }
-    });
+    new ActivationGuard(*this, [this] { activate(); });
 
     refreshFromState();
 }
@@ -161,16 +156,6 @@ void OptionsWindow::activate() {
         frmOptions::Form_Activate(m_ctx);
         m_ctx.windows.refreshAll();
     });
-}
-
-bool OptionsWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) {
-        // Closing a message box gives the activation back; that is no return to the dialog.
-        if (!m_focusInModal) {
-            activate();
-        }
-    }
-    return QWidget::event(e);
 }
 
 bool OptionsWindow::eventFilter(QObject* watched, QEvent* e) {

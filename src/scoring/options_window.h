@@ -28,7 +28,6 @@ public:
     void refreshFromState() override;
 
 protected:
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -43,9 +42,6 @@ private:
     QLineEdit* m_seasonDir = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_save = nullptr;
-    // True while the window that last had the focus was a modal box (a message box
-    // shown by this window, say): coming back from it is no activation.
-    bool m_focusInModal = false;
 };
 
 }  // namespace pelmora

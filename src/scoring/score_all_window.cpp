@@ -1,8 +1,7 @@
 #include "scoring/score_all_window.h"
+#include "app/activation_guard.h"
 #include "app/design_units.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFont>
 #include <QListWidget>
 #include <QPushButton>
@@ -100,24 +99,14 @@ ScoreAllWindow::ScoreAllWindow(Context& ctx, QWidget* parent)
         });
     });
 
-    refreshFromState();
-}
+    new ActivationGuard(*this, [this] {
+        runHandler(m_ctx.prompter, [this] {
+            frmScoreAll::Form_Activate(m_ctx);
+            m_ctx.windows.refreshAll();
+        });
+    });
 
-bool ScoreAllWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowDeactivate) {
-        QWidget* modal = QApplication::activeModalWidget();
-        m_deactivatedByModal = modal != nullptr && modal != this;
-    } else if (e->type() == QEvent::WindowActivate) {
-        if (m_deactivatedByModal) {
-            m_deactivatedByModal = false;
-        } else {
-            runHandler(m_ctx.prompter, [this] {
-                frmScoreAll::Form_Activate(m_ctx);
-                m_ctx.windows.refreshAll();
-            });
-        }
-    }
-    return QWidget::event(e);
+    refreshFromState();
 }
 
 void ScoreAllWindow::refreshFromState() {

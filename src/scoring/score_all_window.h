@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-class QEvent;
 class QListWidget;
 class QPushButton;
 class QTextBrowser;
@@ -26,9 +25,6 @@ public:
     // Sets every widget from the state. Cheap when nothing changed: the list and the
     // page are only rebuilt when the state holds new ones.
     void refreshFromState() override;
-
-protected:
-    bool event(QEvent* e) override;
 
 private:
     void showList();
@@ -48,9 +44,6 @@ private:
     std::string m_shownDir;
     std::string m_shownPagePath;
     int m_shownPageWrites = -1;
-    // Set when the window lost activation to a modal dialog of the program (a message
-    // box of a run): coming back from it is no new activation.
-    bool m_deactivatedByModal = false;
 };
 
 }  // namespace pelmora

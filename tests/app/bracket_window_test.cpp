@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -437,6 +438,70 @@ TEST_F(QuickBoxTest, ATypedNameOrLeavingTheBoxChoosesNothing) {
         EXPECT_EQ(calls, (std::vector<std::string>{"Quickpool_GotFocus", "Quickpool_LostFocus"}));
         EXPECT_EQ(box->currentText(), c.pool);
         EXPECT_EQ(state.quickPool.text, c.pool);
+        calls.clear();
+    }
+}
+
+TEST_F(QuickBoxTest, AWheelNotchOrAnArrowKeyChoosesNothing) {
+    for (const BoxCase& c : kBoxes) {
+        SCOPED_TRACE(c.box);
+        auto* box = child<QComboBox>(c.box);
+        box->addItems(c.fresh);  // a list already read, as after an earlier visit
+        box->setEditText(c.fallback);
+        const std::string poolBefore = state.quickPool.text;
+        const std::string playerBefore = state.quickPlayer.text;
+        const QPoint centre = box->rect().center();
+        const auto notch = [&](int delta) {
+            QWheelEvent wheel(centre, box->mapToGlobal(centre), {}, {0, delta}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+        };
+
+        // Over the box without the focus: no focus, no choice.
+        notch(-120);
+        notch(120);
+        EXPECT_FALSE(box->hasFocus());
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(box->currentText(), c.fallback);
+
+        // In the focus (the box emptied and its list read afresh): still no choice, by
+        // the wheel or by the arrow and page keys of the closed box.
+        box->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(calls, std::vector<std::string>{c.gotFocus});
+        notch(-120);
+        for (const auto key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp}) {
+            QTest::keyClick(box, key);
+        }
+        EXPECT_EQ(calls, std::vector<std::string>{c.gotFocus});
+        EXPECT_EQ(box->currentText(), "");
+        EXPECT_FALSE(box->view()->isVisible());
+        EXPECT_EQ(state.quickPool.text, c.box == std::string("Quickpool") ? "" : poolBefore);
+        EXPECT_EQ(state.quickPlayer.text, c.box == std::string("quickplayer") ? "" : playerBefore);
+
+        child<QPushButton>("cmdSave")->setFocus(Qt::MouseFocusReason);
+        calls.clear();
+    }
+}
+
+TEST_F(QuickBoxTest, FocusBackFromTheMenuBarIsNoNewFocus) {
+    for (const BoxCase& c : kBoxes) {
+        SCOPED_TRACE(c.box);
+        auto* box = child<QComboBox>(c.box);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(box, "Jo");
+        ASSERT_EQ(calls, std::vector<std::string>{c.gotFocus});
+
+        // Alt puts the menu bar in charge of the keys; Escape hands them back.
+        QMenuBar* bar = window->menuBar();
+        QTest::keyClick(box, Qt::Key_Alt);
+        EXPECT_TRUE(bar->hasFocus());
+        QTest::keyClick(bar, Qt::Key_Escape);
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(calls, std::vector<std::string>{c.gotFocus});
+        EXPECT_EQ(box->currentText(), "Jo");
+
+        child<QPushButton>("cmdSave")->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(calls, (std::vector<std::string>{c.gotFocus, c.lostFocus}));
         calls.clear();
     }
 }

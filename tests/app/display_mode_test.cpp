@@ -263,7 +263,10 @@ TEST_F(RecoveryTest, AStoreThatCannotBeWrittenAddsNoMessageAndTheSwitchGoesOn) {
     EXPECT_EQ(display.width, 1024);
     restoreDisplayMode(run.t.ctx);
     EXPECT_EQ(display.width, 1280);
-    EXPECT_TRUE(run.t.prompter.shown.empty());
+    // Only the store's own report that it cannot be read, once; nothing of the switch's.
+    ASSERT_EQ(run.t.prompter.shown.size(), 1u);
+    EXPECT_NE(run.t.prompter.shown[0].text.find("The settings file " + storePath),
+              std::string::npos);
 }
 
 TEST(DisplayModeWithoutPort, DoesNothing) {

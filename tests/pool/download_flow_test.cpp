@@ -384,5 +384,50 @@ TEST(ServerResourceUrl, JoinsTheBaseUrlAndThePathWithOneSlash) {
     }
 }
 
+// The fake port with the exchange calls in its log.
+class ExchangeLoggingPort : public FakeNetworkPort {
+public:
+    void beginExchange() override { calls.push_back("begin"); }
+    void endExchange() override { calls.push_back("end"); }
+};
+
+TEST_F(DownloadFlowTest, EachCommandIsOneExchangeFromTheProbeToItsLastDownload) {
+    ExchangeLoggingPort port;
+    port.resources = network.resources;
+    ctx.network = &port;
+
+    download_Click(ctx);
+    const std::vector<std::string> wizard{
+        "alive " + kServer,
+        "begin",
+        "session",
+        "open " + kProbe,
+        "close",
+        "download " + kInitialUrl + " -> " + poolDir() + "/initial.bkt",
+        "download " + kResultsUrl + " -> " + poolDir() + "/results.bkt",
+        "end",
+    };
+    EXPECT_EQ(port.calls, wizard);
+
+    port.calls.clear();
+    mnuUpdate_Click(ctx);
+    const std::vector<std::string> update{
+        "alive " + kServer,
+        "begin",
+        "session",
+        "open " + kProbe,
+        "close",
+        "download " + kResultsUrl + " -> " + poolDir() + "/results.bkt",
+        "end",
+    };
+    EXPECT_EQ(port.calls, update);
+
+    // Without a network link there is no exchange.
+    port.calls.clear();
+    port.alive = false;
+    mnuUpdate_Click(ctx);
+    EXPECT_EQ(port.calls, std::vector<std::string>{"alive " + kServer});
+}
+
 }  // namespace
 }  // namespace pelmora

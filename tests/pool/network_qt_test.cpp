@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkReply>
+#include <QTimer>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -24,7 +25,7 @@ using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 // Short limits, so that a stalled request ends quickly; the size limit stays 1 MiB.
-constexpr NetworkLimits kTestLimits{300ms, 1024 * 1024};
+constexpr NetworkLimits kTestLimits{300ms, 1024 * 1024, 120s};
 
 const QByteArray kInitial =
     QByteArray::fromStdString("Duke\r\nYale\r\nSt. Mary's, Calif.\r\n\xe9\xe8\0tail"s);
@@ -149,6 +150,84 @@ TEST_F(QtNetworkTest, TheProbeCountsAnyAnswerOfTheSite) {
     }
     network.closeSession();
     EXPECT_EQ(server.requests().size(), 4);  // the redirection was not followed
+}
+
+TEST_F(QtNetworkTest, AServerThatDripsBytesFailsAtTheOverallLimit) {
+    // A byte every 50 ms never lets the 300 ms stall limit trip; only the overall limit
+    // ends these requests.
+    QtNetwork dripped{{300ms, 1024 * 1024, 1s}};
+    server.setDripInterval(50ms);
+    server.route("/results.html", 200, QByteArray(2000, 'r'), Behaviour::Drip);
+    const std::string old = "old results\r\n";
+    writeBytes(dir.file("results.bkt"), old);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(dripped.downloadToFile(url("/results.html"), dir.file("results.bkt")),
+              QNetworkReply::TimeoutError);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 900ms);  // not the stall limit
+    EXPECT_LT(took, 10s);
+    EXPECT_EQ(readBytes(dir.file("results.bkt")), old);
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{"results.bkt"});
+}
+
+TEST_F(QtNetworkTest, TheOverallLimitCoversEveryRequestOfAnExchange) {
+    // The dripped answer takes about 1.05 s: within the 2 s of a request alone, but not
+    // after three probes of a silent site have used 1.5 s of the exchange's 2 s.
+    QtNetwork limited{{500ms, 1024 * 1024, 2s}};
+    server.setDripInterval(15ms);
+    const QByteArray body(70, 'r');
+    server.route("/results.html", 200, body, Behaviour::Drip);
+    server.route("/silent", 200, "", Behaviour::NeverAnswer);
+    const std::string old = "old results\r\n";
+
+    writeBytes(dir.file("results.bkt"), old);
+    EXPECT_EQ(limited.downloadToFile(url("/results.html"), dir.file("results.bkt")), 0);
+    EXPECT_EQ(readBytes(dir.file("results.bkt")), body.toStdString());
+
+    writeBytes(dir.file("results.bkt"), old);
+    limited.beginExchange();
+    for (int probe = 0; probe < 3; ++probe) {
+        EXPECT_FALSE(limited.openUrl(url("/silent")));
+    }
+    EXPECT_EQ(limited.downloadToFile(url("/results.html"), dir.file("results.bkt")),
+              QNetworkReply::TimeoutError);
+    EXPECT_EQ(readBytes(dir.file("results.bkt")), old);
+    // Once the exchange has used up its time, its next request fails at once.
+    EXPECT_FALSE(limited.openUrl(url("/")));
+    limited.endExchange();
+
+    // The next exchange has the whole limit again.
+    limited.beginExchange();
+    EXPECT_EQ(limited.downloadToFile(url("/results.html"), dir.file("results.bkt")), 0);
+    limited.endExchange();
+    EXPECT_EQ(readBytes(dir.file("results.bkt")), body.toStdString());
+}
+
+TEST_F(QtNetworkTest, AnInterruptedDownloadLeavesTheOldFileByteForByte) {
+    std::string old;
+    for (int slot = 0; slot < 127; ++slot) {
+        old += "Team " + std::to_string(slot) + "\r\n";
+    }
+    writeBytes(dir.file("results.bkt"), old);
+    server.setDripInterval(20ms);
+    server.route("/results.html", 200, QByteArray(5000, 'r'), Behaviour::Drip);
+    server.route("/", 200, "<html></html>");
+
+    // The program is told to end while the answer is still coming: every event loop,
+    // the request's own included, is ended.
+    QTimer::singleShot(300ms, &app, [] { QCoreApplication::exit(0); });
+    EXPECT_EQ(network.downloadToFile(url("/results.html"), dir.file("results.bkt")),
+              QNetworkReply::OperationCanceledError);
+    EXPECT_EQ(readBytes(dir.file("results.bkt")), old);
+    EXPECT_EQ(filesInDir(), std::vector<std::string>{"results.bkt"});
+
+    // While the program is closing, a further request cannot wait for its answer: it
+    // fails too, and writes nothing.
+    EXPECT_FALSE(network.openUrl(url("/")));
+    EXPECT_EQ(network.downloadToFile(url("/results.html"), dir.file("results.bkt")),
+              QNetworkReply::OperationCanceledError);
+    EXPECT_EQ(readBytes(dir.file("results.bkt")), old);
 }
 
 TEST_F(QtNetworkTest, AServerOnThisMachineNeedsNoNetworkLink) {

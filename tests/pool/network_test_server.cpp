@@ -1,6 +1,7 @@
 #include "pool/network_test_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <memory>
 
 namespace pelmora::test {
@@ -57,6 +58,21 @@ void NetworkTestServer::serve(QTcpSocket* socket, QByteArray* received) {
         out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
     }
     out += "Connection: close\r\n\r\n";
+    if (answer.behaviour == Behaviour::Drip) {
+        auto* drip = new QTimer(socket);
+        socket->write(out);
+        auto left = std::make_shared<QByteArray>(answer.body);
+        QObject::connect(drip, &QTimer::timeout, socket, [socket, drip, left] {
+            socket->write(left->left(1));
+            left->remove(0, 1);
+            if (left->isEmpty()) {
+                drip->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        drip->start(m_dripInterval);
+        return;
+    }
     if (answer.behaviour == Behaviour::StallAfterPart) {
         socket->write(out + answer.body.left(answer.body.size() / 2));
         return;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <chrono>
 
 namespace pelmora::test {
 
@@ -19,6 +20,7 @@ public:
         AnswerWithoutLength,  // status line and body, the end marked by closing
         NeverAnswer,          // reads the request and stays silent
         StallAfterPart,       // headers announce the body, half of it comes, then nothing
+        Drip,                 // headers, then the body one byte per drip interval
     };
     struct Route {
         int status = 200;
@@ -38,6 +40,8 @@ public:
                Behaviour behaviour = Behaviour::Answer, const QByteArray& location = {}) {
         m_routes[path] = {status, body, behaviour, location};
     }
+    // The time between two bytes of a dripping answer.
+    void setDripInterval(std::chrono::milliseconds interval) { m_dripInterval = interval; }
     // The base URL, "http://127.0.0.1:<port>".
     [[nodiscard]] QByteArray baseUrl() const;
     [[nodiscard]] const QList<Request>& requests() const { return m_requests; }
@@ -51,6 +55,7 @@ private:
     QTcpServer m_server;
     QMap<QByteArray, Route> m_routes;
     QList<Request> m_requests;
+    std::chrono::milliseconds m_dripInterval{50};
 };
 
 }  // namespace pelmora::test

@@ -105,7 +105,7 @@ TEST_F(PrintWindowTest, EachActivationListsThePoolOnceAndDrawsThePreview) {
     send(window, QEvent::WindowActivate);
     EXPECT_EQ(items(list), expected);
 
-    // The preview holds grey name rectangles on the window colour.
+    // The preview holds grey name rectangles on the text-area colour.
     const QImage& picture = child<PreviewArea>("picPreview")->picture();
     ASSERT_FALSE(picture.isNull());
     int grey = 0;
@@ -115,6 +115,32 @@ TEST_F(PrintWindowTest, EachActivationListsThePoolOnceAndDrawsThePreview) {
         }
     }
     EXPECT_GT(grey, 127 * 20);
+}
+
+TEST(PreviewAreaTest, DrawsInTheColoursOfATextAreaNotOfTheDialogFace) {
+    PreviewArea area;
+    area.resize(200, 100);
+    QPalette colours = area.palette();
+    colours.setColor(QPalette::Window, QColor(10, 20, 30));
+    colours.setColor(QPalette::WindowText, QColor(40, 50, 60));
+    colours.setColor(QPalette::Base, QColor(250, 240, 230));
+    colours.setColor(QPalette::Text, QColor(90, 0, 0));
+    area.setPalette(colours);
+    EXPECT_EQ(area.backgroundRole(), QPalette::Base);
+
+    {
+        const std::unique_ptr<PrintSurface> drawing = area.newDrawing();
+        drawing->line(0, 600, drawing->width(), 600);
+    }
+    const QImage& picture = area.picture();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.pixelColor(picture.width() - 2, 2), QColor(250, 240, 230));
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, 40), QColor(90, 0, 0));
+
+    // What the area paints on screen is the drawing on that background.
+    const QImage shown = area.grab().toImage();
+    const QRect inner = area.contentsRect();
+    EXPECT_EQ(shown.pixelColor(inner.right() - 1, inner.top() + 1), QColor(250, 240, 230));
 }
 
 TEST_F(PrintWindowTest, SelectionAndTickGoIntoTheStateAndPrintAllRuns) {
