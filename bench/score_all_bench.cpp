@@ -1,7 +1,9 @@
 // The season score run (list the pool, read and score every player's bracket, write
-// Score.htm) against just reading the same bracket files' bytes, on generated pools, with
-// the parts of the run measured alone: the fields read, the listing and the page write.
-// The run's figure holds its one fsync; BM_WritePage shows what that costs by itself.
+// Score.htm) against just reading the same bracket files' bytes on one thread, on
+// generated pools, with the parts of the run measured alone: the fields read, the
+// listing and the page write. The run reads and scores on two threads; BM_ScoreAllRun
+// OnOneThread is the same run on one. The run's figure holds its one fsync;
+// BM_WritePage shows what that costs by itself.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -114,6 +116,25 @@ void BM_ScoreAllRun(benchmark::State& st) {
     state.curPath = generated.path();
     for (auto _ : st) {
         frmScoreAll::Form_Activate(ctx);
+        benchmark::DoNotOptimize(state.scoreAll.list.data());
+    }
+    if (!prompter.shown.empty() || state.scoreAll.list.size() != generated.players().size()) {
+        st.SkipWithError("the run did not score every player");
+    }
+    st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+
+// The same run with every file read and scored on the calling thread.
+void BM_ScoreAllRunOnOneThread(benchmark::State& st) {
+    const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
+    AppState state;
+    test::FakePrompter prompter;
+    test::FakeWindows windows;
+    Context ctx(state, prompter, windows);
+    state.curPath = generated.path();
+    frmScoreAll::Form_Activate(ctx);
+    for (auto _ : st) {
+        frmScoreAll::scoreAll(ctx, 1);
         benchmark::DoNotOptimize(state.scoreAll.list.data());
     }
     if (!prompter.shown.empty() || state.scoreAll.list.size() != generated.players().size()) {
@@ -269,6 +290,11 @@ void BM_SortListBytes(benchmark::State& state) {
 BENCHMARK(BM_SortListFolded)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortListBytes)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScoreAllRun)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoreAllRunOnOneThread)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlayerFiles)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlayerFields)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListPool)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

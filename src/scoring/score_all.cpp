@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -88,42 +89,50 @@ public:
           m_points(points),
           m_scored(bracketNames.size()) {}
 
+    ~SeasonScorer() { abandon(); }
+    SeasonScorer(const SeasonScorer&) = delete;
+    SeasonScorer& operator=(const SeasonScorer&) = delete;
+
     // Reads and scores the files on `threads` threads, the calling one among them, and
-    // returns once every other thread has ended. Where no further thread can be
-    // started, the calling thread does their share. Something thrown on any thread is
-    // thrown again here, after the others have ended.
+    // returns once every other thread has ended.
     void run(int threads) {
+        start(threads);
+        finish();
+    }
+
+    // Starts the threads beyond the calling one (`threads` - 1 of them) on the files.
+    // Where no thread can be started, the calling thread does their share in finish().
+    void start(int threads) {
         const std::size_t count = m_names.size();
         const auto workers = static_cast<std::size_t>(std::max(threads, 1));
         // Small turns keep both threads busy to the end; 64 files a turn keeps the
         // turns themselves cheap in a large pool.
         m_turn = std::clamp<std::size_t>(count / (workers * 8), 1, 64);
-        std::vector<std::thread> helpers;
-        // Joined on every way out of here: no thread outlives the run.
-        struct Join {
-            std::vector<std::thread>& threads;
-            ~Join() {
-                for (std::thread& t : threads) {
-                    t.join();
-                }
-            }
-        } join{helpers};
-        helpers.reserve(workers - 1);
+        m_helpers.reserve(workers - 1);
         for (std::size_t i = 1; i < workers && i < count; ++i) {
             try {
-                helpers.emplace_back([this] { work(); });
+                m_helpers.emplace_back([this] { work(); });
             } catch (const std::system_error&) {
                 break;
             }
         }
+    }
+
+    // The calling thread takes its share of the files until none is left, then waits
+    // for the other threads. Something thrown on any thread is thrown again here.
+    void finish() {
         work();
-        for (std::thread& t : helpers) {
-            t.join();
-        }
-        helpers.clear();
+        joinHelpers();
         if (m_failure) {
             std::rethrow_exception(m_failure);
         }
+    }
+
+    // No further file is started; returns once the other threads have ended.
+    void abandon() {
+        stopAfter(0);
+        m_next.store(m_names.size(), std::memory_order_relaxed);
+        joinHelpers();
     }
 
     // The outcome of each file, in the order of the names given. A file after the
@@ -138,6 +147,13 @@ private:
         std::string path;
         std::string text;
     };
+
+    void joinHelpers() {
+        for (std::thread& t : m_helpers) {
+            t.join();
+        }
+        m_helpers.clear();
+    }
 
     void work() {
         try {
@@ -222,11 +238,24 @@ private:
     const PointValues& m_points;
     std::vector<ScoredFile> m_scored;
     std::size_t m_turn = 1;
+    std::vector<std::thread> m_helpers;
     std::atomic<std::size_t> m_next{0};
     std::atomic<std::size_t> m_stopAt{std::numeric_limits<std::size_t>::max()};
     std::mutex m_failureMutex;
     std::exception_ptr m_failure;
 };
+
+// The bracket names of the player files among `files`, in the same order.
+std::vector<std::string> playerBracketNames(const std::vector<std::string>& files) {
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const std::string& fileName : files) {
+        if (isPlayerBracketFile(fileName)) {
+            names.push_back(fileName.substr(0, fileName.size() - kBracketExtension.size()));
+        }
+    }
+    return names;
+}
 
 }  // namespace
 
@@ -303,19 +332,35 @@ void scoreAll(Context& ctx, int threads) {
         return;
     }
 
+    // With more than one thread, the files of the last listing are read and scored
+    // while the pool is listed afresh; what they give is used when the listing has not
+    // changed, which is the rule when a run is repeated.
+    const std::vector<std::string> listedBefore =
+        threads > 1 ? playerBracketNames(view.files) : std::vector<std::string>();
+    std::optional<SeasonScorer> early;
+    if (!listedBefore.empty()) {
+        early.emplace(dir, listedBefore, results, points);
+        early->start(threads);
+    }
     if (auto error = listFiles(view.dirPath, view.files)) {
+        if (early) {
+            early->abandon();
+        }
         reportRunError(ctx, error);
         return;
     }
-    std::vector<std::string> bracketNames;
-    bracketNames.reserve(view.files.size());
-    for (const std::string& fileName : view.files) {
-        if (isPlayerBracketFile(fileName)) {
-            bracketNames.push_back(fileName.substr(0, fileName.size() - kBracketExtension.size()));
+    const std::vector<std::string> bracketNames = playerBracketNames(view.files);
+    std::optional<SeasonScorer> fresh;
+    if (early && listedBefore == bracketNames) {
+        early->finish();
+    } else {
+        if (early) {
+            early->abandon();
         }
+        fresh.emplace(dir, bracketNames, results, points);
+        fresh->run(threads);
     }
-    SeasonScorer scorer(dir, bracketNames, results, points);
-    scorer.run(threads);
+    SeasonScorer& scorer = fresh ? *fresh : *early;
     std::vector<ScoredFile>& scored = scorer.scored();
 
     // The page is built here and written in one piece at the end: a run that fails
