@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/bracket_file.h"
+#include "core/directory_listing.h"
 #include "core/text_file.h"
 #include "scoring/score_all.h"
 #include "support/temp_dir.h"
@@ -96,11 +97,14 @@ struct Pool {
     }
 };
 
-RunOutcome runOn(const Pool& pool, int threads) {
+// A run on `threads` threads in a window whose file list holds `listedBefore` (what an
+// earlier run or a change of directory listed).
+RunOutcome runOn(const Pool& pool, int threads, std::vector<std::string> listedBefore = {}) {
     std::filesystem::remove(pool.dir.file("Score.htm"));
     TestContext t;
     t.state.curPath = pool.dir.path();
     t.state.scoreAll.dirPath = pool.dir.path();
+    t.state.scoreAll.files = std::move(listedBefore);
     t.state.options.points = pool.points;
     t.state.options.seasonDir = pool.season;
     t.state.scoreAll.list = {"  42  From an earlier run"};
@@ -263,22 +267,35 @@ TEST(ScoreAllThreads, TwoThreadsGiveTheListPageAndMessagesOfOne) {
         Pool pool;
         c.fill(pool);
         const RunOutcome one = runOn(pool, 1);
-        const RunOutcome two = runOn(pool, 2);
-
         EXPECT_EQ(one.messages.size(), c.messages);
         EXPECT_EQ(one.list.size(), c.listed);
         EXPECT_EQ(one.page.has_value(), c.page);
-        ASSERT_EQ(two.messages.size(), one.messages.size());
-        for (std::size_t i = 0; i < one.messages.size(); ++i) {
-            SCOPED_TRACE(one.messages[i].text);
-            EXPECT_TRUE(two.messages[i].onCallingThread);
-            EXPECT_FALSE(two.messages[i].pageOnDisk);
-            EXPECT_TRUE(two.messages[i] == one.messages[i]);
+
+        // The window's file list as the run finds it: empty, the pool as it is (a
+        // repeated run), or out of date (a player gone, one added, one renamed).
+        std::vector<std::string> listing;
+        ASSERT_FALSE(listFiles(pool.dir.path(), listing));
+        std::vector<std::string> outdated = listing;
+        if (!outdated.empty()) {
+            outdated.erase(outdated.begin() + static_cast<std::ptrdiff_t>(outdated.size() / 2));
         }
-        EXPECT_EQ(two.list, one.list);
-        EXPECT_EQ(two.page, one.page);
-        EXPECT_EQ(two.webVisible, one.webVisible);
-        EXPECT_EQ(two.pageWrites, one.pageWrites);
+        outdated.insert(outdated.begin(), "Ghost.bkt");
+        outdated.push_back("zz Gone.bkt");
+        for (const auto& before : {std::vector<std::string>(), listing, outdated}) {
+            SCOPED_TRACE("files listed before: " + std::to_string(before.size()));
+            const RunOutcome two = runOn(pool, 2, before);
+            ASSERT_EQ(two.messages.size(), one.messages.size());
+            for (std::size_t i = 0; i < one.messages.size(); ++i) {
+                SCOPED_TRACE(one.messages[i].text);
+                EXPECT_TRUE(two.messages[i].onCallingThread);
+                EXPECT_FALSE(two.messages[i].pageOnDisk);
+                EXPECT_TRUE(two.messages[i] == one.messages[i]);
+            }
+            EXPECT_EQ(two.list, one.list);
+            EXPECT_EQ(two.page, one.page);
+            EXPECT_EQ(two.webVisible, one.webVisible);
+            EXPECT_EQ(two.pageWrites, one.pageWrites);
+        }
     }
 }
 
@@ -287,8 +304,10 @@ TEST(ScoreAllThreads, TwoThreadsGiveTheListPageAndMessagesOfOne) {
 TEST(ScoreAllThreads, MessagesComeInListOrder) {
     Pool shorts;
     shortFilesAtEachPlace(shorts);
+    std::vector<std::string> listing;
+    ASSERT_FALSE(listFiles(shorts.dir.path(), listing));
     std::vector<std::string> texts;
-    for (const auto& m : runOn(shorts, 2).messages) {
+    for (const auto& m : runOn(shorts, 2, listing).messages) {
         texts.push_back(m.text);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{
@@ -300,7 +319,8 @@ TEST(ScoreAllThreads, MessagesComeInListOrder) {
 
     Pool stopped;
     unreadableAfterAShortFile(stopped);
-    const RunOutcome run = runOn(stopped, 2);
+    ASSERT_FALSE(listFiles(stopped.dir.path(), listing));
+    const RunOutcome run = runOn(stopped, 2, listing);
     ASSERT_EQ(run.messages.size(), 3u);
     EXPECT_EQ(run.messages[0].text, kCorrupt + std::string("Score_Click 100"));
     EXPECT_EQ(run.messages[1].text, kCorrupt + std::string("Score_Click 5"));
@@ -327,8 +347,12 @@ TEST(ScoreAllThreads, NoThreadOutlivesTheRun) {
     largePool(whole);
     Pool stopped;
     unreadableFirst(stopped);
+    std::vector<std::string> listing;
+    ASSERT_FALSE(listFiles(whole.dir.path(), listing));
     const std::size_t before = threadsOfTheProcess();
     EXPECT_TRUE(runOn(whole, 2).page.has_value());
+    EXPECT_EQ(threadsOfTheProcess(), before);
+    EXPECT_TRUE(runOn(whole, 2, listing).page.has_value());
     EXPECT_EQ(threadsOfTheProcess(), before);
     EXPECT_FALSE(runOn(stopped, 2).page.has_value());
     EXPECT_EQ(threadsOfTheProcess(), before);
