@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <exception>
 #include <initializer_list>
 #include <limits>
@@ -66,6 +67,16 @@ void appendEscapedHtml(std::string& out, std::string_view text) {
         }
     }
     out.append(text.substr(plain));
+}
+
+// The signed form of `n` appended to `out`, as signedForm gives it.
+void appendSignedForm(std::string& out, int n) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    if (n >= 0) {
+        out += ' ';
+    }
+    out.append(digits, end);
 }
 
 // One player's file as a worker read and scored it.
@@ -215,9 +226,9 @@ private:
         text += "<b>";
         appendEscapedHtml(text, name);
         text += ":</b><br>\r\nNumber correct:";
-        text += signedForm(score.correct);
+        appendSignedForm(text, score.correct);
         text += "<br>\r\nTotal Points:";
-        text += signedForm(score.total);
+        appendSignedForm(text, score.total);
         text += "<br>\r\n";
         const std::string& champion = scratch.picks[kChampionSlot];
         if (champion.empty()) {
@@ -267,8 +278,13 @@ bool isPlayerBracketFile(const std::string& fileName) {
 }
 
 std::string scoreListLine(int total, const std::string& bracketName) {
-    const char* padding = total < 10 ? "  " : total < 100 ? " " : "";
-    return padding + signedForm(total) + "  " + bracketName;
+    std::string line;
+    line.reserve(bracketName.size() + 12);
+    line += total < 10 ? "  " : total < 100 ? " " : "";
+    appendSignedForm(line, total);
+    line += "  ";
+    line += bracketName;
+    return line;
 }
 
 std::string escapeHtml(const std::string& text) {
