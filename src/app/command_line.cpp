@@ -9,6 +9,7 @@
 #include "app/console_prompter.h"
 #include "app/no_windows.h"
 #include "app/score_command.h"
+#include "app/standings_command.h"
 #include "core/app_state.h"
 #include "core/context.h"
 
@@ -27,6 +28,7 @@ constexpr const char* kHelp = "help";
 constexpr const char* kVersion = "version";
 constexpr const char* kKeepDisplay = "keep-display";
 constexpr const char* kSeason = "season";
+constexpr const char* kJson = "json";
 
 // A command run without any window: its name, the names of its arguments as the help
 // shows them, the options it takes besides --help and --version, what it does, and the
@@ -57,6 +59,16 @@ int runScore(const CommandLine& line, std::ostream& out, std::ostream& err) {
     return prompter.told() == 0 ? 0 : 1;
 }
 
+// `pelmora standings POOLDIR [--json]`: who can still win the pool, and how likely.
+int runStandings(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    ConsolePrompter prompter(err);
+    // No settings store, no display: the pool's own files alone.
+    if (!runStandingsCommand(prompter, line.arguments.front(), line.json, out)) {
+        return 1;
+    }
+    return prompter.told() == 0 ? 0 : 1;
+}
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> table{
         {"score",
@@ -68,6 +80,16 @@ const std::vector<Command>& commands() {
          "name comes from the season file of the folder above POOLDIR unless --season "
          "gives it; the points are those of the pool's settings file, or the defaults.",
          runScore},
+        {"standings",
+         {"POOLDIR"},
+         {kJson},
+         "Prints the standings of the pool in POOLDIR: for every player the score, the "
+         "highest score still possible and the chance to win over every way the open games "
+         "can still end (exact up to 2^24 ways, else a fixed draw of 1,000,000 of them), "
+         "and how many players pick each team as champion and in the Final Four. The "
+         "brackets, results and points are read as the season report reads them; nothing "
+         "is written.",
+         runStandings},
     };
     return table;
 }
@@ -94,6 +116,7 @@ const std::vector<Option>& programOptions() {
          {},
          "Keeps the screen as it is: no switch to 1024 x 768 while the windows are open."},
         {{kSeason}, "NAME", "With a command: NAME is the season's name in the report."},
+        {{kJson}, {}, "With standings: prints one JSON object instead of a table."},
     };
     return table;
 }
@@ -187,11 +210,15 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         line.season = parser.value(kSeason).toStdString();
     }
     line.keepDisplay = parser.isSet(kKeepDisplay);
+    line.json = parser.isSet(kJson);
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
         if (line.season) {
             return mistake("The option --season goes with a command.");
+        }
+        if (line.json) {
+            return mistake("The option --json goes with a command.");
         }
         return line;  // the windows
     }

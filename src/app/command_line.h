@@ -22,6 +22,7 @@ struct CommandLine {
     std::vector<std::string> arguments;  // the command's own arguments
     std::optional<std::string> season;   // --season NAME
     bool keepDisplay = false;            // --keep-display
+    bool json = false;                   // --json
     std::string mistake;                 // what is wrong with the arguments
 };
 

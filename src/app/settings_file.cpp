@@ -70,16 +70,6 @@ std::string normalisePathImpl(std::string_view keyPath) {
     return out;
 }
 
-template <typename T>
-std::optional<T> parseNumber(std::string_view text, int base = 10) {
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // Adds a value to a key, replacing one of the same name.
 void addValue(SettingsKey& key, SettingsValue value) {
     for (SettingsValue& existing : key.values) {
@@ -112,7 +102,7 @@ std::optional<std::pair<std::uint32_t, std::string>> parseKeyLine(std::string_vi
     if (blank == std::string_view::npos) {
         return std::nullopt;
     }
-    auto root = parseNumber<std::uint32_t>(line.substr(0, blank), 16);
+    auto root = parseSettingsNumber<std::uint32_t>(line.substr(0, blank), 16);
     auto path = unescape(line.substr(blank + 1));
     if (!root || !path || normalisePathImpl(*path) != *path) {
         return std::nullopt;
@@ -130,9 +120,9 @@ std::optional<SettingsValue> parseValueLine(std::string_view line) {
         return std::nullopt;
     }
     auto name = unescape(line.substr(0, equals));
-    auto type = parseNumber<int>(line.substr(equals + 1, colon - equals - 1));
+    auto type = parseSettingsNumber<int>(line.substr(equals + 1, colon - equals - 1));
     auto data = unescape(line.substr(colon + 1));
-    if (!name || !type || !data || (*type == 4 && !parseNumber<std::int32_t>(*data))) {
+    if (!name || !type || !data || (*type == 4 && !parseSettingsNumber<std::int32_t>(*data))) {
         return std::nullopt;
     }
     return SettingsValue{std::move(*name), *type, std::move(*data)};

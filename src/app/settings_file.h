@@ -1,7 +1,9 @@
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,5 +58,17 @@ inline constexpr const char* kDefaultSettingsKey = "software\\Corvane\\bktdat";
 // A key path in its stored form: the components between the "\" separators, empty ones
 // dropped.
 [[nodiscard]] std::string normaliseSettingsPath(std::string_view keyPath);
+
+// The whole of `text` as a number in `base`: no sign other than the type allows, no
+// blanks, nothing before or after it.
+template <typename T>
+[[nodiscard]] std::optional<T> parseSettingsNumber(std::string_view text, int base = 10) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 }  // namespace pelmora

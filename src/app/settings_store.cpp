@@ -34,16 +34,6 @@ std::string normalisePath(std::string_view keyPath) {
     return normaliseSettingsPath(keyPath);
 }
 
-template <typename T>
-std::optional<T> parseNumber(std::string_view text, int base = 10) {
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // A whole number in the range of a 32-bit signed number, blanks around it and a sign
 // allowed.
 std::optional<std::int32_t> parseLong(std::string_view text) {
@@ -59,7 +49,7 @@ std::optional<std::int32_t> parseLong(std::string_view text) {
             return std::nullopt;
         }
     }
-    return parseNumber<std::int32_t>(text);
+    return parseSettingsNumber<std::int32_t>(text);
 }
 
 std::error_code save(const std::string& path, const Keys& keys) {
@@ -191,7 +181,7 @@ RegValue SettingsStore::readValue(std::uint32_t root, const std::string& keyPath
         return value->data + '\0';
     }
     if (value->type == REG_DWORD) {
-        if (auto number = parseNumber<std::int32_t>(value->data)) {
+        if (auto number = parseSettingsNumber<std::int32_t>(value->data)) {
             return *number;
         }
     }

@@ -62,10 +62,27 @@ TEST_F(HeadlessRun, ScoreWritesThePageWithoutTouchingTheSettings) {
     EXPECT_TRUE(isEmptyDirectory(home()));
 }
 
+TEST_F(HeadlessRun, StandingsNeedNoDisplayAndWriteNothing) {
+    test::SeasonPool season;
+    // The first round played, 31 games open: beyond 2^24 outcomes, so they are drawn.
+    const ProgramResult result = run({"standings", season.pool(), "--json"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.find("{\"outcomes\": 2147483648, \"exact\": false, \"samples\": "
+                              "1000000, \"players\": [{\"name\": \"Ann\", \"score\": 32, "),
+              0u)
+        << result.out;
+    EXPECT_FALSE(std::filesystem::exists(season.pool() + "/Score.htm"));
+    EXPECT_TRUE(isEmptyDirectory(config()));
+    EXPECT_TRUE(isEmptyDirectory(home()));
+}
+
 TEST_F(HeadlessRun, ErrorsGoToStandardErrorWithStatusOne) {
     const std::string missing = dir.file("no pool");
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"score", missing}, "An error occured in Sub Form_Load(). No such file or directory\n"},
+        {{"standings", missing},
+         "An error occured in Sub Form_Load(). No such file or directory\n"},
         {{"score"}, "pelmora: The command score takes POOLDIR.\nTry 'pelmora --help' for more.\n"},
         {{"--frob"}, "pelmora: Unknown option 'frob'.\nTry 'pelmora --help' for more.\n"},
     };
