@@ -69,6 +69,20 @@ TEST(ScoreAllOutOfMemory, TheRunEndsWithTheErrorOnItsOwnThread) {
     // read is the one allocation of its size plus two (the bytes and the string's end).
     const std::string bracket = bracketFileBytes(resultsBracket());
     const std::string big = bracket + std::string(333331 - bracket.size(), '\n');
+    // A first run, so that threads a runtime starts once with the first thread (as a
+    // sanitizer's does) are there before the count.
+    {
+        TempDir pool;
+        writeBytes(pool.file("results.bkt"), bracket);
+        writeBytes(pool.file("Ann.bkt"), bracket);
+        writeBytes(pool.file("Bob.bkt"), bracket);
+        TestContext t;
+        t.state.curPath = pool.path();
+        t.state.scoreAll.dirPath = pool.path();
+        frmScoreAll::scoreAll(t.ctx, 2);
+        ASSERT_EQ(t.state.scoreAll.list.size(), 2u);
+    }
+    const std::size_t before = threadsOfTheProcess();
     for (int place : {0, 150, 299}) {
         for (int threads : {1, 2}) {
             SCOPED_TRACE("file " + std::to_string(place) + " on " + std::to_string(threads));
@@ -81,7 +95,6 @@ TEST(ScoreAllOutOfMemory, TheRunEndsWithTheErrorOnItsOwnThread) {
             TestContext t;
             t.state.curPath = pool.path();
             t.state.scoreAll.dirPath = pool.path();
-            const std::size_t before = threadsOfTheProcess();
             g_failSize = 333333;
             EXPECT_THROW(frmScoreAll::scoreAll(t.ctx, threads), std::bad_alloc);
             EXPECT_EQ(g_failSize.exchange(0), 0u);

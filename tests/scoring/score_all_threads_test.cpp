@@ -349,6 +349,9 @@ TEST(ScoreAllThreads, NoThreadOutlivesTheRun) {
     unreadableFirst(stopped);
     std::vector<std::string> listing;
     ASSERT_FALSE(listFiles(whole.dir.path(), listing));
+    // The first run starts the first thread, and with it whatever threads a runtime
+    // starts once (as a sanitizer's does); the count is taken after it.
+    EXPECT_TRUE(runOn(whole, 2).page.has_value());
     const std::size_t before = threadsOfTheProcess();
     EXPECT_TRUE(runOn(whole, 2).page.has_value());
     EXPECT_EQ(threadsOfTheProcess(), before);
