@@ -88,8 +88,9 @@ struct ScoredFile {
 };
 
 // Reads and scores the player files of one run. Each thread takes the next few files
-// in list order, and each file's outcome has a place of its own, so nothing is locked.
-// Once a file fails, no file after it is started: the run stops there.
+// in list order, and each file's outcome has a place of its own, written by the one
+// thread that read the file and looked at only after every thread has ended, so no
+// lock guards them. Once a file fails, no file after it is started: the run stops there.
 class SeasonScorer {
 public:
     SeasonScorer(const std::string& dir, const std::vector<std::string>& bracketNames,
