@@ -34,6 +34,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -155,6 +156,31 @@ void BM_ReadPlayerFiles(benchmark::State& st) {
             total += bytes.size();
         }
         benchmark::DoNotOptimize(total);
+    }
+    st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+
+// The bare read shared by two threads, each taking every other file: what two cores
+// give at best for the reads alone, the floor of the run on two threads.
+void BM_ReadPlayerFilesOnTwoThreads(benchmark::State& st) {
+    const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
+    const auto& files = generated.players();
+    auto readHalf = [&files](std::size_t first) {
+        std::string bytes;
+        bool failed = false;
+        for (std::size_t i = first; i < files.size(); i += 2) {
+            failed = readFileBytes(files[i], bytes) || failed;
+        }
+        return failed;
+    };
+    for (auto _ : st) {
+        bool otherFailed = false;
+        std::thread other([&] { otherFailed = readHalf(1); });
+        const bool failed = readHalf(0);
+        other.join();
+        if (failed || otherFailed) {
+            st.SkipWithError("read failed");
+        }
     }
     st.SetItemsProcessed(st.iterations() * st.range(0));
 }
@@ -296,6 +322,11 @@ BENCHMARK(BM_ScoreAllRunOnOneThread)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlayerFiles)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPlayerFilesOnTwoThreads)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlayerFields)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListPool)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePage)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
