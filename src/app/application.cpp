@@ -23,6 +23,8 @@
 #include "scoring/options_window.h"
 #include "scoring/score_all_window.h"
 #include "scoring/score_click.h"
+#include "scoring/standings_report.h"
+#include "scoring/standings_window.h"
 
 #include <QApplication>
 #include <QThread>
@@ -80,6 +82,7 @@ BracketWindow::Handlers Application::handlers() {
         {"Score_Click", Score_Click},
         {"scoreAll_Click", scoreAll_Click},
         {"options_Click", options_Click},
+        {"standings_Click", frmStandings::standings_Click},
         {"cmdSave_Click", cmdSave_Click},
         {"cmdnewBracket_Click", cmdnewBracket_Click},
         {"Quickpool_GotFocus", Quickpool_GotFocus},
@@ -105,6 +108,7 @@ void Application::registerWindows() {
     m_windows.registerWindow(WindowId::Options, [this] { return new OptionsWindow(m_ctx); });
     m_windows.registerWindow(WindowId::ScoreAll, [this] { return new ScoreAllWindow(m_ctx); });
     m_windows.registerWindow(WindowId::Print, [this] { return new PrintWindow(m_ctx); });
+    m_windows.registerWindow(WindowId::Standings, [this] { return new StandingsWindow(m_ctx); });
     m_windows.registerWindow(WindowId::Wizard1, [this] { return new NewPoolWiz1(m_ctx); });
     m_windows.registerWindow(WindowId::Wizard2, [this] { return new NewPoolWiz2(m_ctx); });
     m_windows.registerWindow(WindowId::Wizard3, [this] { return new NewPoolWiz3(m_ctx); });

@@ -145,6 +145,7 @@ void BracketWindow::buildMenus() {
     addItem(scoring, {"scoreAll", "Score All Brackets for Season", "scoreAll_Click"});
     addItem(scoring, {"asdf", "-", ""});
     addItem(scoring, {"options", "Options", "options_Click"});
+    addItem(scoring, {"standings", "Standings and Chances...", "standings_Click"});
 }
 
 void BracketWindow::place(QWidget* w, int left, int top, int width, int height) {

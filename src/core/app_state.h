@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,16 @@ struct ScoreAllState {
     int pageWrites = 0;              // rises with every page written, so the view reloads it
 };
 
+struct Standings;
+
+// The standings window.
+struct StandingsState {
+    int requests = 0;  // rises with each request for a computation
+    int computed = 0;  // rises with each computation that ends, failed ones included
+    std::shared_ptr<const Standings> standings;  // the last computed; null after a failure
+    std::string pagePath;                        // the page last written, or empty
+};
+
 // The print dialog.
 struct PrintState {
     std::vector<std::string> list;  // List1
@@ -142,6 +153,7 @@ struct AppState {
     WizardState wizard;
     ScoreAllState scoreAll;
     PrintState print;
+    StandingsState standings;
     DownloadSettings download;
     DisplayState display;
 

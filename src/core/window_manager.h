@@ -12,6 +12,7 @@ enum class WindowId {
     Wizard2,
     Wizard3,
     Wizard4,
+    Standings,
 };
 
 // How the flows show, hide and repaint the program's windows. Every window is

@@ -903,13 +903,16 @@ Standings computeStandings(const BracketSlots& results, const std::vector<Standi
             computeWith<AnyPoints>(tree, picks, slotPoints, scores, options, threads, standings);
         }
     }
-    if (options.cancel != nullptr && options.cancel->load()) {
-        Standings cancelled;
-        cancelled.error = std::make_error_code(std::errc::operation_canceled);
-        return cancelled;
-    }
-    if (options.progress) {
+    auto cancelled = [&options] { return options.cancel != nullptr && options.cancel->load(); };
+    if (!cancelled() && options.progress) {
         options.progress(1.0);
+    }
+    // A cancel made up to the last report, even one made while it ran, gives nothing:
+    // the helper thread may have done every job before the calling thread reported any.
+    if (cancelled()) {
+        Standings nothing;
+        nothing.error = std::make_error_code(std::errc::operation_canceled);
+        return nothing;
     }
     return standings;
 }

@@ -98,7 +98,8 @@ struct StandingsOptions {
     std::uint64_t samples = kStandingsSamples;
     std::uint64_t seed = kStandingsSeed;
     // Checked often by every thread; once it is true computeStandings returns promptly
-    // with std::errc::operation_canceled, leaving no thread behind.
+    // with std::errc::operation_canceled, leaving no thread behind. A cancel made before
+    // the last progress report has returned always gives that error.
     const std::atomic<bool>* cancel = nullptr;
     // Called with the part done, from 0 to 1, now and then and last with 1 on success.
     // Always called on the thread that called computeStandings, never concurrently.

@@ -30,12 +30,14 @@ namespace pelmora {
 namespace {
 
 const char* const kHandlerNames[] = {
-    "newPool_Click",        "newBracket_Click",   "save_Click",           "SaveAs_Click",
-    "menuPrint_Click",      "initial_Click",      "loadInitial_Click",    "loadResults_Click",
-    "results_Click",        "mnuexit_Click",      "clearBracket_Click",   "mnuUpdate_Click",
-    "Score_Click",          "scoreAll_Click",     "options_Click",        "cmdSave_Click",
-    "cmdnewBracket_Click",  "Quickpool_GotFocus", "Quickpool_click",      "Quickpool_LostFocus",
-    "quickplayer_GotFocus", "quickplayer_Click",  "quickplayer_LostFocus"};
+    "newPool_Click",     "newBracket_Click",      "save_Click",
+    "SaveAs_Click",      "menuPrint_Click",       "initial_Click",
+    "loadInitial_Click", "loadResults_Click",     "results_Click",
+    "mnuexit_Click",     "clearBracket_Click",    "mnuUpdate_Click",
+    "Score_Click",       "scoreAll_Click",        "options_Click",
+    "cmdSave_Click",     "cmdnewBracket_Click",   "Quickpool_GotFocus",
+    "Quickpool_click",   "Quickpool_LostFocus",   "quickplayer_GotFocus",
+    "quickplayer_Click", "quickplayer_LostFocus", "standings_Click"};
 
 QRect rect(int left, int top, int width, int height) {
     return {left, top, width, height};
@@ -237,6 +239,7 @@ TEST_F(BracketWindowTest, MenuBarHoldsTheWholeMenuTree) {
         "  scoreAll Score All Brackets for Season",
         "  asdf -",
         "  options Options",
+        "  standings Standings and Chances...",
     };
     EXPECT_EQ(tree, expected);
 }
@@ -258,6 +261,7 @@ TEST_F(BracketWindowTest, MenuItemsAndButtonsRunTheirHandlers) {
         {"score", "Score_Click"},
         {"scoreAll", "scoreAll_Click"},
         {"options", "options_Click"},
+        {"standings", "standings_Click"},
     };
     for (auto [item, handler] : items) {
         calls.clear();

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTimer>
 
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include "app/application.h"
 #include "app/season_pool_fixture.h"
 #include "app/settings_store.h"
+#include "scoring/standings_window.h"
 #include "support/fake_prompter.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -110,6 +115,38 @@ TEST_F(ProgramInPool, CommandAndWindowWriteTheSamePageByteForByte) {
     EXPECT_TRUE(std::filesystem::is_empty(emptyConfig));
 }
 
+TEST_F(ProgramInPool, TheStandingsMenuItemOpensTheWindowWhichWritesThePage) {
+    MessageCloser closer;
+    Application program;
+    program.start();
+    QWidget* main = program.windows().existing(WindowId::Bracket);
+    ASSERT_NE(main, nullptr);
+    QAction* item = main->findChild<QAction*>(QStringLiteral("standings"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+
+    auto* window = dynamic_cast<StandingsWindow*>(program.windows().existing(WindowId::Standings));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    QDeadlineTimer deadline(30000);
+    while (window->computing() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_FALSE(window->computing());
+    EXPECT_EQ(closer.texts, std::vector<std::string>{});
+    auto* table = window->findChild<QTableView*>(QStringLiteral("grdStandings"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->model()->rowCount(), 3);
+    // The pool's points (1, 3, 5...): Ann has all 32 first-round games right.
+    EXPECT_EQ(table->model()->index(0, 1).data().toString(), "Ann");
+    EXPECT_EQ(table->model()->index(0, 2).data().toString(), "32");
+    const std::string page = test::readBytes(season.pool() + "/Standings.htm");
+    EXPECT_NE(page.find("<title>Standings for Office</title>"), std::string::npos) << page;
+    EXPECT_NE(page.find("Zo\xc3\xab &lt;Co&gt;"), std::string::npos) << page;
+    EXPECT_NE(page.find("Caf\xc3\xa9 A&amp;M"), std::string::npos) << page;
+    program.windows().closeMain();
+}
+
 TEST_F(ProgramInPool, EveryWindowShowsTheProgramsIcon) {
     Application program;
     const QIcon icon = QApplication::windowIcon();
@@ -124,7 +161,7 @@ TEST_F(ProgramInPool, EveryWindowShowsTheProgramsIcon) {
     EXPECT_EQ(qAlpha(small.pixel(24, 24)), 255);
 
     for (WindowId id : {WindowId::Bracket, WindowId::Options, WindowId::ScoreAll, WindowId::Print,
-                        WindowId::Welcome, WindowId::Wizard1}) {
+                        WindowId::Welcome, WindowId::Wizard1, WindowId::Standings}) {
         SCOPED_TRACE(static_cast<int>(id));
         QWidget* window = program.windows().window(id);
         ASSERT_NE(window, nullptr);

@@ -28,6 +28,7 @@ inline constexpr MenuCommand kUpdateResults{2, 0};
 inline constexpr MenuCommand kScoreBracket{2, 1};
 inline constexpr MenuCommand kScoreSeason{2, 2};
 inline constexpr MenuCommand kOptions{2, 3};
+inline constexpr MenuCommand kStandings{2, 4};
 
 // The program's main window ("Bracket") as a user reaches it: menu commands through the
 // menu bar with the mouse and the arrow keys, bracket slots by their designed place.

@@ -1,0 +1,85 @@
+#pragma once
+
+// The state comes before any Qt header: AppState has a member named like Qt's "slots"
+// keyword macro.
+#include "app/state_view.h"
+#include "core/context.h"
+#include "scoring/standings_report.h"
+
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QSortFilterProxyModel;
+class QTableView;
+class QTimer;
+
+namespace pelmora {
+
+class PickBars;
+class StandingsModel;
+
+// "Standings": who can still win. A sortable table of every player's rank, score, the
+// most points still reachable, chance to win and whether they are eliminated, beside
+// the pick distribution drawn as bars. The computation runs on a thread of its own, with
+// a progress bar and "Cancel"; the window stays responsive throughout. Each request of
+// the menu item starts a computation; hiding the window cancels one that runs.
+class StandingsWindow : public QWidget, public StateView {
+    Q_OBJECT
+
+public:
+    // `runner` computes the standings off the UI thread (tests pass their own).
+    explicit StandingsWindow(Context& ctx, StandingsRunner runner = runStandings,
+                             QWidget* parent = nullptr);
+    ~StandingsWindow() override;
+    StandingsWindow(const StandingsWindow&) = delete;
+    StandingsWindow& operator=(const StandingsWindow&) = delete;
+
+    // Shows the last standings computed; starts a computation when the state holds a new
+    // request for one.
+    void refreshFromState() override;
+
+    // True while a computation runs.
+    [[nodiscard]] bool computing() const { return m_worker.joinable(); }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void start();
+    void cancel();
+    void finished(int run);
+    void showProgress();
+    void showStandings();
+    void showButtons();
+
+    Context& m_ctx;
+    StandingsRunner m_runner;
+    QLabel* m_outcomes;
+    QTableView* m_table;
+    StandingsModel* m_model;
+    QSortFilterProxyModel* m_sorted;
+    QScrollArea* m_picksArea;
+    PickBars* m_picks;
+    QProgressBar* m_progress;
+    QPushButton* m_cancel;
+    QPushButton* m_refresh;
+    QPushButton* m_close;
+    QTimer* m_poll;
+
+    std::thread m_worker;
+    std::atomic<bool> m_cancelRequested{false};
+    std::atomic<double> m_fraction{0.0};
+    // What the worker leaves for the UI thread; read only after it has been joined.
+    std::unique_ptr<StandingsOutcome> m_outcome;
+    int m_run = 0;  // numbers the computations, so a late report of an old one is ignored
+    int m_shownRequest = 0;
+    int m_shownComputed = -1;
+};
+
+}  // namespace pelmora

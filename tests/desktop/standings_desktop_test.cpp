@@ -1,0 +1,125 @@
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/bracket_file.h"
+#include "core/bracket_slots.h"
+#include "support/desktop/desktop.h"
+#include "support/desktop/main_window.h"
+#include "support/desktop/pelmora_program.h"
+#include "support/desktop/window_image.h"
+
+namespace pelmora::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The standings window's table, in pixels of the window, inside its frame.
+constexpr int kTableLeft = 12;
+constexpr int kTableTop = 30;
+constexpr int kTableWidth = 456;
+constexpr int kTableHeight = 418;
+
+// A pool of three players whose first two rounds are played: fifteen games, 32768
+// outcomes, are still open.
+void writePool(const std::string& pool) {
+    BracketSlots results;
+    for (int s = 0; s < kFirstRoundSlots; ++s) {
+        results[s] = "Team " + std::to_string(s);
+    }
+    for (int s = kFirstRoundSlots; s < 112; ++s) {
+        results[s] = results[2 * (s - kFirstRoundSlots)];
+    }
+    test::writeBytes(pool + "results.bkt", bracketFileBytes(results));
+
+    // Each player carries its winners through: the first team of each game, the second,
+    // or the first up to the Final Four and the second after it.
+    const auto bracket = [&results](int pick) {
+        BracketSlots b = results;
+        for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
+            const int feeder = 2 * (s - kFirstRoundSlots);
+            const bool second = pick == 1 || (pick == 2 && s >= 120);
+            b[s] = b[feeder + (second ? 1 : 0)];
+        }
+        return b;
+    };
+    test::writeBytes(pool + "Ann.bkt", bracketFileBytes(bracket(0)));
+    test::writeBytes(pool + "bob.bkt", bracketFileBytes(bracket(1)));
+    test::writeBytes(pool + "Zo\xc3\xab & Co.bkt", bracketFileBytes(bracket(2)));
+}
+
+// The menu item opens the window; the computation fills its table and writes the page.
+TEST(StandingsDesktop, TheMenuItemShowsTheStandingsAndWritesThePage) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready());
+    PelmoraProgram program(desktop);
+    program.setUpFirstRunPool();
+    const std::string pool = program.baseDirectory() + "season1/";
+    writePool(pool);
+    ASSERT_TRUE(program.start());
+    const WindowId main = desktop.waitForWindow("Bracket");
+    ASSERT_NE(main, 0u) << program.output();
+
+    ASSERT_TRUE(MainWindow(desktop, main).choose(kStandings));
+    const WindowId standings = desktop.waitForWindow("Standings");
+    ASSERT_NE(standings, 0u) << program.output();
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(pool + "Standings.htm"); }));
+    const std::string page = test::readBytes(pool + "Standings.htm");
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos) << page;
+    EXPECT_NE(page.find("32768 outcomes, exact"), std::string::npos) << page;
+    for (const char* name : {"<td>Ann</td>", "<td>bob</td>", "<td>Zo\xc3\xab &amp; Co</td>"}) {
+        EXPECT_NE(page.find(name), std::string::npos) << name << "\n" << page;
+    }
+
+    // The table shows its header and a line for each of the three players.
+    int bands = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        const auto image = captureWindow(desktop.display(), standings);
+        bands = image ? darkBands(*image, kTableLeft, kTableTop, kTableWidth, kTableHeight) : 0;
+        return bands >= 4;
+    })) << bands;
+
+    desktop.close(standings);
+    EXPECT_TRUE(desktop.waitForUnmapped(standings));
+    desktop.close(main);
+    EXPECT_TRUE(program.waitForExit()) << program.output();
+}
+
+// A signal while the standings are computing ends the program as the close box does: the
+// computation is cancelled, its thread ended, and the program exits normally.
+TEST(StandingsDesktop, ASignalWhileComputingEndsTheProgramCleanly) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready());
+    PelmoraProgram program(desktop);
+    program.setUpFirstRunPool();
+    // Every game open and thousands of players: a long simulation.
+    const std::string pool = program.baseDirectory() + "season1/";
+    BracketSlots picks;
+    for (int s = 0; s < kFirstRoundSlots; ++s) {
+        picks[s] = "Team " + std::to_string(s);
+    }
+    for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
+        picks[s] = picks[2 * (s - kFirstRoundSlots)];
+    }
+    const std::string bytes = bracketFileBytes(picks);
+    for (int player = 0; player < 3000; ++player) {
+        test::writeBytes(pool + "P" + std::to_string(player) + ".bkt", bytes);
+    }
+    ASSERT_TRUE(program.start());
+    const WindowId main = desktop.waitForWindow("Bracket");
+    ASSERT_NE(main, 0u) << program.output();
+
+    ASSERT_TRUE(MainWindow(desktop, main).choose(kStandings));
+    ASSERT_NE(desktop.waitForWindow("Standings"), 0u) << program.output();
+    program.signal(SIGTERM);
+    const auto status = program.waitForExit();
+    ASSERT_TRUE(status.has_value()) << program.output();
+    EXPECT_EQ(status->code, 0) << program.output();
+    EXPECT_EQ(status->signal, 0);
+    EXPECT_FALSE(fs::exists(pool + "Standings.htm"));
+}
+
+}  // namespace
+}  // namespace pelmora::desktop

@@ -1,0 +1,331 @@
+#include "scoring/standings_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "scoring/pick_bars.h"
+#include "scoring/standings_page.h"
+#include "support/fake_prompter.h"
+#include "support/temp_dir.h"
+
+namespace pelmora {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TempDir;
+
+// Three players of ten outcomes, in no particular order.
+Standings sample() {
+    Standings s;
+    s.outcomes = 10;
+    s.rows = {
+        {"Zo\u00eb <Co>", 12, 40, 4.0, 0.4, 0.0, false},
+        {"bob", 20, 20, 0.0, 0.0, 0.0, true},
+        {"Ann & Al", 15, 50, 6.0, 0.6, 0.0, false},
+    };
+    s.champions = {{"Caf\u00e9 A&M", 2}, {"T1", 1}};
+    s.finalFour = {{"Caf\u00e9 A&M", 3}, {"T1", 3}, {"T2", 3}, {"T3", 3}};
+    return s;
+}
+
+// A computation that reports half its work done and then runs until it is cancelled.
+struct EndlessRun {
+    std::atomic<bool> started{false};
+    std::atomic<bool> returned{false};
+
+    StandingsOutcome operator()(const StandingsRequest& request, const std::atomic<bool>& cancel,
+                                const StandingsProgress& progress) {
+        started = true;
+        progress(0.5);
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (!cancel && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(1ms);
+        }
+        StandingsOutcome outcome;
+        outcome.poolDir = request.poolDir;
+        outcome.cancelled = cancel;
+        returned = true;
+        return outcome;
+    }
+};
+
+// Shows and hides the one window as the program's manager does.
+class OneWindow : public WindowManager {
+public:
+    StandingsWindow* window = nullptr;
+    void show(WindowId) override {
+        window->refreshFromState();
+        window->show();
+    }
+    void hide(WindowId) override { window->hide(); }
+    [[nodiscard]] bool isVisible(WindowId) const override { return window->isVisible(); }
+    void repaint(WindowId) override {}
+    void closeMain() override {}
+    void refreshAll() override { window->refreshFromState(); }
+};
+
+bool waitUntil(const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(10s);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+class StandingsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { state.curPath = pool.path(); }
+
+    // The window, computing with `runner`.
+    StandingsWindow& open(StandingsRunner runner) {
+        window = std::make_unique<StandingsWindow>(ctx, std::move(runner));
+        windows.window = window.get();
+        return *window;
+    }
+    StandingsWindow& openWith(const Standings& standings, std::vector<std::string> messages = {}) {
+        return open([standings, messages](const StandingsRequest& request, const std::atomic<bool>&,
+                                          const StandingsProgress& p) {
+            p(1.0);
+            StandingsOutcome outcome;
+            outcome.poolDir = request.poolDir;
+            outcome.messages = messages;
+            outcome.standings = std::make_shared<const Standings>(standings);
+            return outcome;
+        });
+    }
+    void request() { frmStandings::standings_Click(ctx); }
+
+    template <typename T>
+    T* child(const char* name) {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    // The texts of a column of the table, from the top down.
+    std::vector<std::string> column(int c) {
+        QAbstractItemModel* model = child<QTableView>("grdStandings")->model();
+        std::vector<std::string> texts;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            texts.push_back(model->index(r, c).data().toString().toStdString());
+        }
+        return texts;
+    }
+
+    TempDir pool;
+    AppState state;
+    test::FakePrompter prompter;
+    OneWindow windows;
+    Context ctx{state, prompter, windows};
+    std::unique_ptr<StandingsWindow> window;
+};
+
+TEST_F(StandingsWindowTest, HasItsControls) {
+    openWith(sample());
+    EXPECT_EQ(window->objectName(), "frmStandings");
+    EXPECT_EQ(window->windowTitle(), "Standings");
+    EXPECT_EQ(window->size(), QSize(760, 500));
+    QTableView* table = child<QTableView>("grdStandings");
+    const char* headers[] = {"Rank",         "Player",        "Score",
+                             "Max Possible", "Chance to Win", "Eliminated"};
+    ASSERT_EQ(table->model()->columnCount(), 6);
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(table->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
+    }
+    EXPECT_TRUE(table->isSortingEnabled());
+    EXPECT_NE(child<QScrollArea>("scrPicks"), nullptr);
+    EXPECT_NE(child<PickBars>("picPicks"), nullptr);
+    EXPECT_NE(child<QProgressBar>("prgStandings"), nullptr);
+    EXPECT_EQ(child<QPushButton>("cmdCancel")->text(), "Cancel");
+    EXPECT_EQ(child<QPushButton>("cmdRefresh")->text(), "Refresh");
+    EXPECT_EQ(child<QPushButton>("cmdClose")->text(), "Close");
+    // Every control lies inside the window.
+    for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_TRUE(window->rect().contains(w->geometry())) << w->objectName().toStdString();
+    }
+}
+
+TEST_F(StandingsWindowTest, ARequestFillsTheTableTheBarsAndThePage) {
+    openWith(sample());
+    request();
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "10 outcomes, exact");
+    EXPECT_EQ(child<QProgressBar>("prgStandings")->value(), 1000);
+    EXPECT_EQ(column(0), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(column(1), (std::vector<std::string>{"Ann & Al", "Zo\u00eb <Co>", "bob"}));
+    EXPECT_EQ(column(2), (std::vector<std::string>{"15", "12", "20"}));
+    EXPECT_EQ(column(3), (std::vector<std::string>{"50", "40", "20"}));
+    EXPECT_EQ(column(4), (std::vector<std::string>{"60.0 %", "40.0 %", "0.0 %"}));
+    EXPECT_EQ(column(5), (std::vector<std::string>{"", "", "Yes"}));
+    EXPECT_TRUE(std::filesystem::exists(pool.file(kStandingsPage)));
+    EXPECT_TRUE(child<QPushButton>("cmdRefresh")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("cmdCancel")->isEnabled());
+
+    // A click on a header sorts by that column; names without regard to case, numbers by
+    // value, a second click the other way round.
+    QHeaderView* header = child<QTableView>("grdStandings")->horizontalHeader();
+    const QPoint playerHeader(header->sectionViewportPosition(1) + 10, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, playerHeader);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"Ann & Al", "bob", "Zo\u00eb <Co>"}));
+    header->setSortIndicator(2, Qt::DescendingOrder);
+    EXPECT_EQ(column(2), (std::vector<std::string>{"20", "15", "12"}));
+    header->setSortIndicator(4, Qt::AscendingOrder);
+    EXPECT_EQ(column(4), (std::vector<std::string>{"0.0 %", "40.0 %", "60.0 %"}));
+    // Equal values keep the order they had.
+    header->setSortIndicator(5, Qt::DescendingOrder);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"bob", "Zo\u00eb <Co>", "Ann & Al"}));
+}
+
+TEST_F(StandingsWindowTest, AWindowMadeForARequestComputesAtOnce) {
+    // The menu item asks first; the window is made when it is first shown.
+    ++state.standings.requests;
+    openWith(sample());
+    ASSERT_TRUE(waitUntil([this] { return state.standings.computed == 1; }));
+    EXPECT_EQ(column(1).size(), 3u);
+
+    // Showing it again, or bringing it up to date, starts nothing new.
+    windows.show(WindowId::Standings);
+    windows.refreshAll();
+    EXPECT_FALSE(window->computing());
+}
+
+TEST_F(StandingsWindowTest, TheBarsShowEachTeamsShareOfThePlayers) {
+    openWith(sample());
+    window->show();
+    request();
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+
+    PickBars* bars = child<PickBars>("picPicks");
+    ASSERT_EQ(bars->sections().size(), 2u);
+    EXPECT_EQ(bars->sections()[0].title, "Champion picks");
+    EXPECT_EQ(bars->sections()[1].title, "Final Four picks");
+    ASSERT_EQ(bars->sections()[0].bars.size(), 2u);
+    EXPECT_EQ(bars->sections()[0].bars[0].team, "Caf\u00e9 A&M");
+    EXPECT_EQ(bars->sections()[0].bars[0].count, 2);
+    EXPECT_EQ(bars->sections()[1].bars.size(), 4u);
+
+    // Each section's most picked team has the full length.
+    const QRect two = bars->barRect(0, 0);
+    const QRect one = bars->barRect(0, 1);
+    const QRect all = bars->barRect(1, 0);
+    EXPECT_GT(one.width(), 0);
+    EXPECT_NEAR(two.width(), 2 * one.width(), 1);
+    EXPECT_EQ(all.width(), two.width());
+    EXPECT_EQ(two.left(), all.left());
+    EXPECT_LT(two.bottom(), one.top());
+    EXPECT_LT(one.bottom(), all.top());
+    EXPECT_LE(all.right(), bars->width());
+    // The bars are drawn where they are said to be.
+    const QImage image = bars->grab().toImage();
+    EXPECT_EQ(image.pixelColor(two.center()), QColor(0, 0, 128));
+    EXPECT_EQ(image.pixelColor(all.center()), QColor(255, 128, 0));
+    EXPECT_NE(image.pixelColor(two.right() + 30, two.center().y()), QColor(0, 0, 128));
+}
+
+TEST_F(StandingsWindowTest, CancelStopsTheComputationAndKeepsWhatWasShown) {
+    auto run = std::make_shared<EndlessRun>();
+    open([run](const auto& request, const auto& cancel, const auto& progress) {
+        return (*run)(request, cancel, progress);
+    });
+    request();
+    ASSERT_TRUE(window->computing());
+    EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "Computing...");
+    // The window stays responsive and shows the progress.
+    ASSERT_TRUE(waitUntil([this] { return child<QProgressBar>("prgStandings")->value() == 500; }));
+    EXPECT_TRUE(child<QPushButton>("cmdCancel")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("cmdRefresh")->isEnabled());
+
+    child<QPushButton>("cmdCancel")->click();
+    EXPECT_FALSE(window->computing());
+    EXPECT_TRUE(run->returned);
+    EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "Cancelled.");
+    EXPECT_TRUE(child<QPushButton>("cmdRefresh")->isEnabled());
+    // A late report of the cancelled run changes nothing.
+    QApplication::processEvents();
+    EXPECT_EQ(state.standings.computed, 0);
+    EXPECT_EQ(state.standings.standings, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(pool.file(kStandingsPage)));
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(StandingsWindowTest, ClosingOrDestroyingTheWindowCancels) {
+    auto run = std::make_shared<EndlessRun>();
+    open([run](const auto& request, const auto& cancel, const auto& progress) {
+        return (*run)(request, cancel, progress);
+    });
+    request();
+    ASSERT_TRUE(window->isVisible());
+    ASSERT_TRUE(window->computing());
+    child<QPushButton>("cmdClose")->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->computing());
+    EXPECT_TRUE(run->returned);
+
+    run->returned = false;
+    request();
+    ASSERT_TRUE(window->computing());
+    window->close();  // the window manager's close box
+    EXPECT_FALSE(window->computing());
+    EXPECT_TRUE(run->returned);
+
+    run->returned = false;
+    request();
+    ASSERT_TRUE(waitUntil([run] { return run->started.load(); }));
+    windows.window = nullptr;
+    window.reset();
+    EXPECT_TRUE(run->returned);
+    EXPECT_EQ(state.standings.computed, 0);
+}
+
+TEST_F(StandingsWindowTest, ErrorsAreShownAndLeaveNoStandings) {
+    const std::string missing =
+        "An error occured in Sub Score_Click(), module ScoreAll. No such file or directory";
+    open([missing](const StandingsRequest& request, const std::atomic<bool>&,
+                   const StandingsProgress&) {
+        StandingsOutcome outcome;
+        outcome.poolDir = request.poolDir;
+        outcome.messages = {missing};
+        return outcome;
+    });
+    request();
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+    EXPECT_EQ(prompter.messages(), std::vector<std::string>{missing});
+    EXPECT_EQ(child<QTableView>("grdStandings")->model()->rowCount(), 0);
+    EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "No standings.");
+    EXPECT_EQ(child<QProgressBar>("prgStandings")->value(), 0);
+    EXPECT_FALSE(std::filesystem::exists(pool.file(kStandingsPage)));
+}
+
+TEST_F(StandingsWindowTest, AComputationThatThrowsIsReportedAsAFailedRun) {
+    open([](const StandingsRequest&, const std::atomic<bool>&,
+            const StandingsProgress&) -> StandingsOutcome { throw std::bad_alloc(); });
+    request();
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_EQ(
+        prompter.messages()[0].rfind("An error occured in Sub Score_Click(), module ScoreAll. ", 0),
+        0u);
+}
+
+}  // namespace
+}  // namespace pelmora
