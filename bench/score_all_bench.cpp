@@ -1,7 +1,9 @@
 // The season score run (list the pool, read and score every player's bracket, write
-// Score.htm) against just reading the same bracket files' bytes, on generated pools, with
-// the parts of the run measured alone: the fields read, the listing and the page write.
-// The run's figure holds its one fsync; BM_WritePage shows what that costs by itself.
+// Score.htm) against just reading the same bracket files' bytes on one thread, on
+// generated pools, with the parts of the run measured alone: the fields read, the
+// listing and the page write. The run reads and scores on two threads; BM_ScoreAllRun
+// OnOneThread is the same run on one. The run's figure holds its one fsync;
+// BM_WritePage shows what that costs by itself.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +34,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -122,6 +125,25 @@ void BM_ScoreAllRun(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 
+// The same run with every file read and scored on the calling thread.
+void BM_ScoreAllRunOnOneThread(benchmark::State& st) {
+    const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
+    AppState state;
+    test::FakePrompter prompter;
+    test::FakeWindows windows;
+    Context ctx(state, prompter, windows);
+    state.curPath = generated.path();
+    frmScoreAll::Form_Activate(ctx);
+    for (auto _ : st) {
+        frmScoreAll::scoreAll(ctx, 1);
+        benchmark::DoNotOptimize(state.scoreAll.list.data());
+    }
+    if (!prompter.shown.empty() || state.scoreAll.list.size() != generated.players().size()) {
+        st.SkipWithError("the run did not score every player");
+    }
+    st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+
 void BM_ReadPlayerFiles(benchmark::State& st) {
     const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
     std::string bytes;
@@ -134,6 +156,31 @@ void BM_ReadPlayerFiles(benchmark::State& st) {
             total += bytes.size();
         }
         benchmark::DoNotOptimize(total);
+    }
+    st.SetItemsProcessed(st.iterations() * st.range(0));
+}
+
+// The bare read shared by two threads, each taking every other file: what two cores
+// give at best for the reads alone, the floor of the run on two threads.
+void BM_ReadPlayerFilesOnTwoThreads(benchmark::State& st) {
+    const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
+    const auto& files = generated.players();
+    auto readHalf = [&files](std::size_t first) {
+        std::string bytes;
+        bool failed = false;
+        for (std::size_t i = first; i < files.size(); i += 2) {
+            failed = readFileBytes(files[i], bytes) || failed;
+        }
+        return failed;
+    };
+    for (auto _ : st) {
+        bool otherFailed = false;
+        std::thread other([&] { otherFailed = readHalf(1); });
+        const bool failed = readHalf(0);
+        other.join();
+        if (failed || otherFailed) {
+            st.SkipWithError("read failed");
+        }
     }
     st.SetItemsProcessed(st.iterations() * st.range(0));
 }
@@ -269,7 +316,17 @@ void BM_SortListBytes(benchmark::State& state) {
 BENCHMARK(BM_SortListFolded)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortListBytes)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScoreAllRun)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScoreAllRunOnOneThread)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlayerFiles)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPlayerFilesOnTwoThreads)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlayerFields)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListPool)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePage)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

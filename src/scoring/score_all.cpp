@@ -3,9 +3,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <exception>
 #include <initializer_list>
+#include <limits>
+#include <mutex>
+#include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,6 +69,206 @@ void appendEscapedHtml(std::string& out, std::string_view text) {
     out.append(text.substr(plain));
 }
 
+// The signed form of `n` appended to `out`, as signedForm gives it.
+void appendSignedForm(std::string& out, int n) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    if (n >= 0) {
+        out += ' ';
+    }
+    out.append(digits, end);
+}
+
+// One player's file as a worker read and scored it.
+struct ScoredFile {
+    std::error_code error;  // the file could not be read, or its total left the range
+    int fieldsRead = 0;     // fewer than kSlotCount: the file ended early
+    std::string listLine;   // its line of the list
+    std::string detail;     // its four lines of the page, in Windows-1252
+};
+
+// Reads and scores the player files of one run. Each thread takes the next few files
+// in list order, and each file's outcome has a place of its own, written by the one
+// thread that read the file and looked at only after every thread has ended, so no
+// lock guards them. Once a file fails, no file after it is started: the run stops there.
+class SeasonScorer {
+public:
+    SeasonScorer(const std::string& dir, const std::vector<std::string>& bracketNames,
+                 const BracketSlots& results, const PointValues& points)
+        : m_dir(dir),
+          m_names(bracketNames),
+          m_results(results),
+          m_points(points),
+          m_scored(bracketNames.size()) {}
+
+    ~SeasonScorer() { abandon(); }
+    SeasonScorer(const SeasonScorer&) = delete;
+    SeasonScorer& operator=(const SeasonScorer&) = delete;
+
+    // Reads and scores the files on `threads` threads, the calling one among them, and
+    // returns once every other thread has ended.
+    void run(int threads) {
+        start(threads);
+        finish();
+    }
+
+    // Starts the threads beyond the calling one (`threads` - 1 of them) on the files.
+    // Where no thread can be started, the calling thread does their share in finish().
+    void start(int threads) {
+        const std::size_t count = m_names.size();
+        const auto workers = static_cast<std::size_t>(std::max(threads, 1));
+        // Small turns keep both threads busy to the end; 64 files a turn keeps the
+        // turns themselves cheap in a large pool.
+        m_turn = std::clamp<std::size_t>(count / (workers * 8), 1, 64);
+        m_helpers.reserve(workers - 1);
+        for (std::size_t i = 1; i < workers && i < count; ++i) {
+            try {
+                m_helpers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+
+    // The calling thread takes its share of the files until none is left, then waits
+    // for the other threads. Something thrown on any thread is thrown again here.
+    void finish() {
+        work();
+        joinHelpers();
+        if (m_failure) {
+            std::rethrow_exception(m_failure);
+        }
+    }
+
+    // No further file is started; returns once the other threads have ended.
+    void abandon() {
+        stopAfter(0);
+        m_next.store(m_names.size(), std::memory_order_relaxed);
+        joinHelpers();
+    }
+
+    // The outcome of each file, in the order of the names given. A file after the
+    // first one that failed may not have been looked at.
+    [[nodiscard]] std::vector<ScoredFile>& scored() { return m_scored; }
+
+private:
+    // What one thread reuses from file to file.
+    struct Scratch {
+        BracketSlots picks;
+        std::string bytes;
+        std::string path;
+        std::string text;
+    };
+
+    void joinHelpers() {
+        for (std::thread& t : m_helpers) {
+            t.join();
+        }
+        m_helpers.clear();
+    }
+
+    void work() {
+        try {
+            Scratch scratch;
+            const std::size_t count = m_names.size();
+            for (;;) {
+                const std::size_t first = m_next.fetch_add(m_turn, std::memory_order_relaxed);
+                if (first >= count) {
+                    return;
+                }
+                const std::size_t last = std::min(first + m_turn, count);
+                for (std::size_t i = first; i < last; ++i) {
+                    if (i > m_stopAt.load(std::memory_order_relaxed)) {
+                        return;
+                    }
+                    scoreFile(i, scratch);
+                }
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(m_failureMutex);
+            if (!m_failure) {
+                m_failure = std::current_exception();
+            }
+            stopAfter(0);
+        }
+    }
+
+    // No file after `index` is started from now on.
+    void stopAfter(std::size_t index) {
+        std::size_t stop = m_stopAt.load(std::memory_order_relaxed);
+        while (index < stop &&
+               !m_stopAt.compare_exchange_weak(stop, index, std::memory_order_relaxed)) {
+        }
+    }
+
+    void scoreFile(std::size_t index, Scratch& scratch) {
+        ScoredFile& out = m_scored[index];
+        const std::string& name = m_names[index];
+        scratch.path.assign(m_dir).append(name).append(kBracketExtension);
+        const FieldsRead read = readFields(scratch.path, scratch.picks, scratch.bytes);
+        out.fieldsRead = read.count;
+        if (read.error) {
+            out.error = read.error;
+            stopAfter(index);
+            return;
+        }
+        if (read.count < kSlotCount) {
+            return;
+        }
+        const ScoreResult score = scoreBracket(scratch.picks, m_results, m_points);
+        if (score.error) {
+            out.error = score.error;
+            stopAfter(index);
+            return;
+        }
+        out.listLine = scoreListLine(score.total, name);
+        std::string& text = scratch.text;
+        text.clear();
+        text += "<b>";
+        appendEscapedHtml(text, name);
+        text += ":</b><br>\r\nNumber correct:";
+        appendSignedForm(text, score.correct);
+        text += "<br>\r\nTotal Points:";
+        appendSignedForm(text, score.total);
+        text += "<br>\r\n";
+        const std::string& champion = scratch.picks[kChampionSlot];
+        if (champion.empty()) {
+            text += "Did not pick a team to win.<p>\r\n";
+        } else {
+            text += "Picked <i>";
+            appendEscapedHtml(text, champion);
+            text += "</i> to win.<p>\r\n";
+        }
+        // Each block begins with "<b>", so converting the blocks one by one gives the
+        // bytes of converting the page at once.
+        out.detail = utf8ToCp1252(text);
+    }
+
+    const std::string& m_dir;
+    const std::vector<std::string>& m_names;
+    const BracketSlots& m_results;
+    const PointValues& m_points;
+    std::vector<ScoredFile> m_scored;
+    std::size_t m_turn = 1;
+    std::vector<std::thread> m_helpers;
+    std::atomic<std::size_t> m_next{0};
+    std::atomic<std::size_t> m_stopAt{std::numeric_limits<std::size_t>::max()};
+    std::mutex m_failureMutex;
+    std::exception_ptr m_failure;
+};
+
+// The bracket names of the player files among `files`, in the same order.
+std::vector<std::string> playerBracketNames(const std::vector<std::string>& files) {
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const std::string& fileName : files) {
+        if (isPlayerBracketFile(fileName)) {
+            names.push_back(fileName.substr(0, fileName.size() - kBracketExtension.size()));
+        }
+    }
+    return names;
+}
+
 }  // namespace
 
 bool isPlayerBracketFile(const std::string& fileName) {
@@ -71,8 +279,13 @@ bool isPlayerBracketFile(const std::string& fileName) {
 }
 
 std::string scoreListLine(int total, const std::string& bracketName) {
-    const char* padding = total < 10 ? "  " : total < 100 ? " " : "";
-    return padding + signedForm(total) + "  " + bracketName;
+    std::string line;
+    line.reserve(bracketName.size() + 12);
+    line += total < 10 ? "  " : total < 100 ? " " : "";
+    appendSignedForm(line, total);
+    line += "  ";
+    line += bracketName;
+    return line;
 }
 
 std::string escapeHtml(const std::string& text) {
@@ -105,6 +318,10 @@ void Dir1_Change(Context& ctx) {
 }
 
 void Score_Click(Context& ctx) {
+    scoreAll(ctx, kScoreAllThreads);
+}
+
+void scoreAll(Context& ctx, int threads) {
     AppState& state = ctx.state;
     ScoreAllState& view = state.scoreAll;
 
@@ -121,10 +338,8 @@ void Score_Click(Context& ctx) {
     view.list.clear();
 
     const std::string dir = view.dirPath + kSepStr;
-    // One buffer holds each file's bytes in turn.
-    std::string bytes;
     BracketSlots results;
-    const FieldsRead resultsRead = readFields(dir + "results.bkt", results, bytes);
+    const FieldsRead resultsRead = readFields(dir + "results.bkt", results);
     if (resultsRead.error) {
         reportRunError(ctx, resultsRead.error);
         return;
@@ -134,85 +349,91 @@ void Score_Click(Context& ctx) {
         return;
     }
 
-    // The page is built here and written in one piece at the end: a run that fails
-    // leaves an earlier page whole. It is built as UTF-8 lines, each ending in CR LF,
-    // and converted once, as encodeLines would convert the lines one by one.
-    const std::string season = escapeHtml(state.options.seasonDir);
-    std::string page;
-    auto line = [&page](std::initializer_list<std::string_view> parts) {
-        for (std::string_view part : parts) {
-            page += part;
+    // With more than one thread, the files of the last listing are read and scored
+    // while the pool is listed afresh; what they give is used when the listing has not
+    // changed, which is the rule when a run is repeated.
+    const std::vector<std::string> listedBefore =
+        threads > 1 ? playerBracketNames(view.files) : std::vector<std::string>();
+    std::optional<SeasonScorer> early;
+    if (!listedBefore.empty()) {
+        early.emplace(dir, listedBefore, results, points);
+        early->start(threads);
+    }
+    if (auto error = listFiles(view.dirPath, view.files)) {
+        if (early) {
+            early->abandon();
         }
-        page += "\r\n";
-    };
-    // A line of three parts, the middle one escaped.
-    auto escapedLine = [&page](std::string_view before, std::string_view text,
-                               std::string_view after) {
-        page += before;
-        appendEscapedHtml(page, text);
-        page += after;
-        page += "\r\n";
+        reportRunError(ctx, error);
+        return;
+    }
+    const std::vector<std::string> bracketNames = playerBracketNames(view.files);
+    std::optional<SeasonScorer> fresh;
+    if (early && listedBefore == bracketNames) {
+        early->finish();
+    } else {
+        if (early) {
+            early->abandon();
+        }
+        fresh.emplace(dir, bracketNames, results, points);
+        fresh->run(threads);
+    }
+    SeasonScorer& scorer = fresh ? *fresh : *early;
+    std::vector<ScoredFile>& scored = scorer.scored();
+
+    // The page is built here and written in one piece at the end: a run that fails
+    // leaves an earlier page whole. Its lines end in CR LF; the brackets' lines come
+    // from the workers already in Windows-1252, and the rest is converted here.
+    const std::string season = escapeHtml(state.options.seasonDir);
+    std::string text;  // UTF-8 lines, converted in one piece
+    auto line = [&text](std::initializer_list<std::string_view> parts) {
+        for (std::string_view part : parts) {
+            text += part;
+        }
+        text += "\r\n";
     };
     line({"<html><head><title>Scores for ", season, "</title></head><body>"});
     line({"<br>Points Available: ", signedForm(available), "<br>"});
     line({"<br><b><u>Detail for each Bracket in ", season, "</b></u><p>"});
-
-    if (auto error = listFiles(view.dirPath, view.files)) {
-        reportRunError(ctx, error);
-        return;
+    std::string page = utf8ToCp1252(text);
+    std::size_t detailSize = 0;
+    for (const ScoredFile& file : scored) {
+        detailSize += file.detail.size();
     }
-    // About 150 bytes of detail and 40 of summary for each bracket.
-    page.reserve(page.size() + 200 * view.files.size() + 100);
-    view.list.reserve(view.files.size());
+    // The summary takes about 40 bytes a bracket.
+    page.reserve(page.size() + detailSize + 40 * scored.size() + 100);
+    view.list.reserve(scored.size());
 
-    BracketSlots picks;
-    std::string path;
-    for (const std::string& fileName : view.files) {
-        if (!isPlayerBracketFile(fileName)) {
-            continue;
-        }
-        const std::string_view bracketName =
-            std::string_view(fileName).substr(0, fileName.size() - kBracketExtension.size());
-        path.assign(dir).append(fileName);
-        const FieldsRead picksRead = readFields(path, picks, bytes);
-        if (picksRead.error) {
+    // The results in the order of the file list: messages and the list as a run on one
+    // thread gives them, one bracket after another.
+    for (std::size_t i = 0; i < scored.size(); ++i) {
+        ScoredFile& file = scored[i];
+        if (file.error) {
             sortList(view.list);
-            reportRunError(ctx, picksRead.error);
+            reportRunError(ctx, file.error);
             return;
         }
-        if (picksRead.count < kSlotCount) {
+        if (file.fieldsRead < kSlotCount) {
             // A short file is reported and left out of the list and the page; the list
             // on screen meanwhile is in order.
             sortList(view.list);
-            fileInputError(ctx.prompter, "Score_Click" + signedForm(picksRead.count));
+            fileInputError(ctx.prompter, "Score_Click" + signedForm(file.fieldsRead));
             continue;
         }
-        const ScoreResult score = scoreBracket(picks, results, points);
-        if (score.error) {
-            sortList(view.list);
-            reportRunError(ctx, score.error);
-            return;
-        }
-        view.list.push_back(scoreListLine(score.total, std::string(bracketName)));
-        escapedLine("<b>", bracketName, ":</b><br>");
-        line({"Number correct:", signedForm(score.correct), "<br>"});
-        line({"Total Points:", signedForm(score.total), "<br>"});
-        const std::string& champion = picks[kChampionSlot];
-        if (champion.empty()) {
-            line({"Did not pick a team to win.<p>"});
-        } else {
-            escapedLine("Picked <i>", champion, "</i> to win.<p>");
-        }
+        view.list.push_back(std::move(file.listLine));
+        page += file.detail;
     }
     sortList(view.list);
 
+    text.clear();
     line({"<p><p> <h><b><u>Summary of results</b></u><p>"});
     for (auto entry = view.list.rbegin(); entry != view.list.rend(); ++entry) {
-        escapedLine("", *entry, "<br>");
+        appendEscapedHtml(text, *entry);
+        text += "<br>\r\n";
     }
     line({"</body></html>"});
+    page += utf8ToCp1252(text);
 
-    if (auto error = writeFileAtomic(dir + "Score.htm", utf8ToCp1252(page))) {
+    if (auto error = writeFileAtomic(dir + "Score.htm", page)) {
         reportRunError(ctx, error);
         return;
     }

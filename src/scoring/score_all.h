@@ -23,6 +23,10 @@ inline constexpr const char* kScoreAllLoadError = "An error occured in Sub Form_
 // `text` with "&", "<" and ">" written as HTML entities.
 [[nodiscard]] std::string escapeHtml(const std::string& text);
 
+// How many threads read and score the player files of a season run: the user-interface
+// thread and one more, one for each core of a two-core machine.
+inline constexpr int kScoreAllThreads = 2;
+
 // The season score window's handlers.
 namespace frmScoreAll {
 
@@ -37,6 +41,13 @@ void Dir1_Change(Context& ctx);
 // "Score All": scores every player bracket of the pool against its results bracket,
 // fills the list, writes Score.htm and shows it in the web view.
 void Score_Click(Context& ctx);
+
+// "Score All" with the player files read and scored on `threads` threads, the calling
+// one among them (Score_Click uses kScoreAllThreads). The other threads only read and
+// score: messages, the list and the page are made afterwards on the calling thread, in
+// the order of the file list, so the run gives the same list, page and messages, in the
+// same order, for any number of threads. No thread outlives the run.
+void scoreAll(Context& ctx, int threads);
 
 // "Cancel": hides the window; the list and the page stay.
 void cmdCancel_Click(Context& ctx);

@@ -1,0 +1,109 @@
+// Memory running out while a season run reads the files, on whichever thread reads the
+// file concerned: the run ends with the error on the thread that started it, after every
+// other thread has ended, having shown nothing and written no page.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "core/bracket_file.h"
+#include "scoring/score_all.h"
+#include "support/temp_dir.h"
+#include "support/test_context.h"
+
+namespace {
+
+// While not zero, the first allocation of exactly this many bytes, on any thread, fails.
+std::atomic<std::size_t> g_failSize{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    std::size_t armed = size;
+    if (size != 0 && g_failSize.compare_exchange_strong(armed, 0)) {
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace pelmora {
+namespace {
+
+using test::TempDir;
+using test::TestContext;
+using test::writeBytes;
+
+BracketSlots resultsBracket() {
+    BracketSlots slots;
+    for (int s = 0; s < kSlotCount; ++s) {
+        slots[s] = "T" + std::to_string(s);
+    }
+    return slots;
+}
+
+std::size_t threadsOfTheProcess() {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+TEST(ScoreAllOutOfMemory, TheRunEndsWithTheErrorOnItsOwnThread) {
+    // A bracket followed by lines that are never read: a file of an odd size, whose
+    // read is the one allocation of its size plus two (the bytes and the string's end).
+    const std::string bracket = bracketFileBytes(resultsBracket());
+    const std::string big = bracket + std::string(333331 - bracket.size(), '\n');
+    // A first run, so that threads a runtime starts once with the first thread (as a
+    // sanitizer's does) are there before the count.
+    {
+        TempDir pool;
+        writeBytes(pool.file("results.bkt"), bracket);
+        writeBytes(pool.file("Ann.bkt"), bracket);
+        writeBytes(pool.file("Bob.bkt"), bracket);
+        TestContext t;
+        t.state.curPath = pool.path();
+        t.state.scoreAll.dirPath = pool.path();
+        frmScoreAll::scoreAll(t.ctx, 2);
+        ASSERT_EQ(t.state.scoreAll.list.size(), 2u);
+    }
+    const std::size_t before = threadsOfTheProcess();
+    for (int place : {0, 150, 299}) {
+        for (int threads : {1, 2}) {
+            SCOPED_TRACE("file " + std::to_string(place) + " on " + std::to_string(threads));
+            TempDir pool;
+            writeBytes(pool.file("results.bkt"), bracket);
+            for (int p = 0; p < 300; ++p) {
+                writeBytes(pool.file("Player " + std::to_string(1000 + p) + ".bkt"),
+                           p == place ? big : bracket);
+            }
+            TestContext t;
+            t.state.curPath = pool.path();
+            t.state.scoreAll.dirPath = pool.path();
+            g_failSize = 333333;
+            EXPECT_THROW(frmScoreAll::scoreAll(t.ctx, threads), std::bad_alloc);
+            EXPECT_EQ(g_failSize.exchange(0), 0u);
+            EXPECT_EQ(threadsOfTheProcess(), before);
+            EXPECT_TRUE(t.prompter.shown.empty());
+            EXPECT_FALSE(std::filesystem::exists(pool.file("Score.htm")));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pelmora
