@@ -1,6 +1,9 @@
 #include "core/directory_listing.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <utility>
 
@@ -44,6 +47,17 @@ std::error_code listFiles(const std::string& directory, std::vector<std::string>
 
 std::error_code listSubdirectories(const std::string& directory, std::vector<std::string>& names) {
     return list(directory, true, names);
+}
+
+std::error_code directoryError(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return {errno, std::generic_category()};
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return std::make_error_code(std::errc::not_a_directory);
+    }
+    return {};
 }
 
 }  // namespace pelmora

@@ -12,4 +12,8 @@ namespace pelmora {
 std::error_code listFiles(const std::string& directory, std::vector<std::string>& names);
 std::error_code listSubdirectories(const std::string& directory, std::vector<std::string>& names);
 
+// Why `path` cannot be listed as a directory (it is missing, unreachable or not a
+// directory), or no error when it can.
+[[nodiscard]] std::error_code directoryError(const std::string& path);
+
 }  // namespace pelmora

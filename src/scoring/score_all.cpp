@@ -42,18 +42,6 @@ void sortList(std::vector<std::string>& list) {
     sortIgnoringCase(list);
 }
 
-// Why `path` cannot be the directory Dir1 points at, or no error when it can.
-std::error_code directoryError(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        return {errno, std::generic_category()};
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        return std::make_error_code(std::errc::not_a_directory);
-    }
-    return {};
-}
-
 // `text` appended to `out` with "&", "<" and ">" written as HTML entities.
 void appendEscapedHtml(std::string& out, std::string_view text) {
     std::size_t plain = 0;  // where the text not yet appended begins

@@ -19,18 +19,6 @@ namespace {
 
 constexpr std::string_view kBracketExtension = ".bkt";
 
-// Why `path` cannot be a pool directory, or no error when it can.
-std::error_code directoryError(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        return {errno, std::generic_category()};
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        return std::make_error_code(std::errc::not_a_directory);
-    }
-    return {};
-}
-
 // The points as the Options dialog loads them from the pool's settings file; a pool
 // without one keeps the defaults.
 bool readPoints(Prompter& prompter, const std::string& dir, PointValues& values) {
