@@ -1,8 +1,5 @@
 #include "scoring/standings_flow.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <string_view>
 
 #include "core/app_state.h"
