@@ -116,6 +116,9 @@ TEST_F(ProgramInPool, CommandAndWindowWriteTheSamePageByteForByte) {
 }
 
 TEST_F(ProgramInPool, TheStandingsMenuItemOpensTheWindowWhichWritesThePage) {
+    // Three games open: eight outcomes, looked at one by one (a million drawn ones would
+    // take long in a sanitizer build).
+    season.playUntil(123);
     MessageCloser closer;
     Application program;
     program.start();

@@ -28,6 +28,7 @@ public:
             results[s] = results[2 * (s - kFirstRoundSlots)];
         }
         writeBytes(pool() + "/results.bkt", bracketFileBytes(results));
+        m_results = results;
 
         BracketSlots initial;
         std::copy(results.begin(), results.begin() + kFirstRoundSlots, initial.begin());
@@ -52,7 +53,19 @@ public:
     [[nodiscard]] std::string pool() const { return base() + "Office"; }
     [[nodiscard]] std::string page() const { return readBytes(pool() + "/Score.htm"); }
 
+    // Plays the later games up to pick slot `last` as well, the first team of each game
+    // winning; only the games after it stay open.
+    void playUntil(int last) {
+        for (int s = 96; s <= last; ++s) {
+            m_results[s] = m_results[2 * (s - kFirstRoundSlots)];
+        }
+        writeBytes(pool() + "/results.bkt", bracketFileBytes(m_results));
+    }
+
     TempDir dir;
+
+private:
+    BracketSlots m_results;
 };
 
 }  // namespace pelmora::test

@@ -40,6 +40,16 @@ void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
+// The standard library's own no-throw allocations (a stable sort's buffer) must come from
+// the same heap as the deletes above.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
 namespace pelmora {
 namespace {
 
