@@ -1,10 +1,10 @@
 #include "core/directory_listing.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <utility>
 
 #include "core/text.h"
@@ -13,29 +13,64 @@ namespace pelmora {
 
 namespace {
 
+// The kind of entry `e` of the open directory `d`: the entry's own type where the file
+// system gives it, otherwise (or for a link) the type of what it leads to.
+void entryKind(DIR* d, const dirent* e, bool& isDirectory, bool& isFile) {
+    if (e->d_type == DT_DIR || e->d_type == DT_REG) {
+        isDirectory = e->d_type == DT_DIR;
+        isFile = e->d_type == DT_REG;
+        return;
+    }
+    struct stat st {};
+    if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+        if (::fstatat(::dirfd(d), e->d_name, &st, 0) == 0) {
+            isDirectory = S_ISDIR(st.st_mode);
+            isFile = S_ISREG(st.st_mode);
+            return;
+        }
+    }
+    isDirectory = false;
+    isFile = false;
+}
+
 std::error_code list(const std::string& directory, bool wantDirectories,
                      std::vector<std::string>& names) {
     names.clear();
-    std::error_code ec;
-    std::filesystem::directory_iterator it(directory.empty() ? "." : directory, ec);
-    if (ec) {
-        return ec;
+    DIR* d = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (d == nullptr) {
+        return {errno, std::generic_category()};
     }
-    for (const auto& entry : it) {
-        std::string name = entry.path().filename().string();
-        if (name.empty() || name.front() == '.') {
+    while (const dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.' || e->d_name[0] == '\0') {
             continue;
         }
-        std::error_code typeError;
-        bool isDirectory = entry.is_directory(typeError);
-        bool isFile = entry.is_regular_file(typeError);
+        bool isDirectory = false;
+        bool isFile = false;
+        entryKind(d, e, isDirectory, isFile);
         if ((wantDirectories && isDirectory) || (!wantDirectories && isFile)) {
-            names.push_back(std::move(name));
+            names.emplace_back(e->d_name);
         }
     }
-    // Names that differ only in case come in byte order, whatever the directory's.
-    std::sort(names.begin(), names.end());
-    sortIgnoringCase(names);
+    ::closedir(d);
+    // Without regard to case; names that differ only in case come in byte order,
+    // whatever the directory's.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        keys.emplace_back(foldCase(names[i]), i);
+    }
+    std::sort(keys.begin(), keys.end(), [&names](const auto& a, const auto& b) {
+        if (a.first != b.first) {
+            return a.first < b.first;
+        }
+        return names[a.second] < names[b.second];
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const auto& key : keys) {
+        sorted.push_back(std::move(names[key.second]));
+    }
+    names = std::move(sorted);
     return {};
 }
 
