@@ -1,5 +1,7 @@
 #include "core/error_trap.h"
 
+#include "core/context.h"
+
 #include <exception>
 #include <new>
 
@@ -52,6 +54,13 @@ void runHandler(Prompter& prompter, const std::function<void()>& handler) {
     } catch (...) {
         // The message box itself failed: there is no one left to tell.
     }
+}
+
+void runCommand(Context& ctx, void (*handler)(Context&)) {
+    runHandler(ctx.prompter, [&ctx, handler] {
+        handler(ctx);
+        ctx.windows.refreshAll();
+    });
 }
 
 }  // namespace pelmora

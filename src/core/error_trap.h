@@ -33,4 +33,10 @@ inline constexpr const char* kUnexpectedError = "An unexpected error occured. ";
 // so the program goes on. Nothing leaves this, not even a failing message box.
 void runHandler(Prompter& prompter, const std::function<void()>& handler);
 
+struct Context;
+
+// A window's command: runs `handler` on the program's state under runHandler, then shows
+// the state as it left it in every window.
+void runCommand(Context& ctx, void (*handler)(Context&));
+
 }  // namespace pelmora

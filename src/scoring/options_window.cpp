@@ -118,18 +118,10 @@ OptionsWindow::OptionsWindow(Context& ctx, QWidget* parent)
 
     m_cancel = button("Cancel", "Command1", this, twips(3540, 3480, 1215, 375));
     m_save = button("Save Settings", "cmdSave", this, twips(3540, 3960, 1215, 375));
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        runHandler(m_ctx.prompter, [this] {
-            frmOptions::Command1_Click(m_ctx);
-            m_ctx.windows.refreshAll();
-        });
-    });
-    connect(m_save, &QPushButton::clicked, this, [this] {
-        runHandler(m_ctx.prompter, [this] {
-            frmOptions::cmdSave_Click(m_ctx);
-            m_ctx.windows.refreshAll();
-        });
-    });
+    connect(m_cancel, &QPushButton::clicked, this,
+            [this] { runCommand(m_ctx, &frmOptions::Command1_Click); });
+    connect(m_save, &QPushButton::clicked, this,
+            [this] { runCommand(m_ctx, &frmOptions::cmdSave_Click); });
     // Escape presses "Cancel".
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, m_cancel, &QPushButton::click);
@@ -152,10 +144,7 @@ void OptionsWindow::refreshFromState() {
 }
 
 void OptionsWindow::activate() {
-    runHandler(m_ctx.prompter, [this] {
-        frmOptions::Form_Activate(m_ctx);
-        m_ctx.windows.refreshAll();
-    });
+    runCommand(m_ctx, &frmOptions::Form_Activate);
 }
 
 bool OptionsWindow::eventFilter(QObject* watched, QEvent* e) {

@@ -86,25 +86,12 @@ ScoreAllWindow::ScoreAllWindow(Context& ctx, QWidget* parent)
     m_files->setEnabled(false);
     m_files->hide();
 
-    connect(m_score, &QPushButton::clicked, this, [this] {
-        runHandler(m_ctx.prompter, [this] {
-            frmScoreAll::Score_Click(m_ctx);
-            m_ctx.windows.refreshAll();
-        });
-    });
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        runHandler(m_ctx.prompter, [this] {
-            frmScoreAll::cmdCancel_Click(m_ctx);
-            m_ctx.windows.refreshAll();
-        });
-    });
+    connect(m_score, &QPushButton::clicked, this,
+            [this] { runCommand(m_ctx, &frmScoreAll::Score_Click); });
+    connect(m_cancel, &QPushButton::clicked, this,
+            [this] { runCommand(m_ctx, &frmScoreAll::cmdCancel_Click); });
 
-    new ActivationGuard(*this, [this] {
-        runHandler(m_ctx.prompter, [this] {
-            frmScoreAll::Form_Activate(m_ctx);
-            m_ctx.windows.refreshAll();
-        });
-    });
+    new ActivationGuard(*this, [this] { runCommand(m_ctx, &frmScoreAll::Form_Activate); });
 
     refreshFromState();
 }

@@ -117,18 +117,10 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
         cancel();
         m_outcomes->setText(QStringLiteral("Cancelled."));
     });
-    connect(m_refresh, &QPushButton::clicked, this, [this] {
-        runHandler(m_ctx.prompter, [this] {
-            frmStandings::cmdRefresh_Click(m_ctx);
-            m_ctx.windows.refreshAll();
-        });
-    });
-    connect(m_close, &QPushButton::clicked, this, [this] {
-        runHandler(m_ctx.prompter, [this] {
-            frmStandings::cmdClose_Click(m_ctx);
-            m_ctx.windows.refreshAll();
-        });
-    });
+    connect(m_refresh, &QPushButton::clicked, this,
+            [this] { runCommand(m_ctx, &frmStandings::cmdRefresh_Click); });
+    connect(m_close, &QPushButton::clicked, this,
+            [this] { runCommand(m_ctx, &frmStandings::cmdClose_Click); });
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { showProgress(); });
 
