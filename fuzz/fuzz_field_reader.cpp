@@ -1,10 +1,13 @@
-// Bytes as a bracket file: read field by field as every reader of the program does;
+// Bytes as a bracket file: read field by field as every reader of the program does,
+// as names and as views, which must agree;
 // then the same bytes as team names, saved and read back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bracket_file.h"
 #include "core/bracket_slots.h"
@@ -16,12 +19,26 @@ namespace {
 
 void readEveryField(std::string_view bytes) {
     pelmora::FieldReader reader(bytes);
+    pelmora::FieldReader viewReader(bytes);
     std::string field;
-    std::size_t fields = 0;
+    std::vector<std::string> fields;
+    std::deque<std::string> storage;  // keeps its entries in place as it grows
+    std::vector<std::string_view> views;
     while (!reader.atEnd()) {
         reader.next(field);
         // Each field takes at least one byte, so the reader always gets to the end.
-        if (++fields > bytes.size()) {
+        if (fields.size() + 1 > bytes.size() || viewReader.atEnd()) {
+            std::abort();
+        }
+        fields.push_back(field);
+        views.push_back(viewReader.nextView(storage.emplace_back()));
+    }
+    if (!viewReader.atEnd()) {
+        std::abort();
+    }
+    // Every view still gives its field once all of them are read.
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (views[i] != fields[i]) {
             std::abort();
         }
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace pelmora {
 
@@ -12,6 +13,10 @@ inline constexpr int kFirstRoundSlots = 64;
 inline constexpr int kChampionSlot = 126;
 
 using BracketSlots = std::array<std::string, kSlotCount>;
+
+// A bracket's names as views into text held elsewhere, for reading many brackets
+// without copying each name.
+using BracketViews = std::array<std::string_view, kSlotCount>;
 
 // The slot into which the winner of `slot` moves. Slots 2k and 2k+1 share parent
 // 64 + k; parentSlot(126) is 127, which is no slot.

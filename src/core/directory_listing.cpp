@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <utility>
 
 #include "core/text.h"
+#include "core/text_file.h"
 
 namespace pelmora {
 
@@ -34,14 +36,18 @@ void entryKind(DIR* d, const dirent* e, bool& isDirectory, bool& isFile) {
 }
 
 std::error_code list(const std::string& directory, bool wantDirectories,
-                     std::vector<std::string>& names) {
+                     std::vector<std::string>& names, bool removeStaleTemporaries = false) {
     names.clear();
     DIR* d = ::opendir(directory.empty() ? "." : directory.c_str());
     if (d == nullptr) {
         return {errno, std::generic_category()};
     }
+    std::vector<std::string> stale;
     while (const dirent* e = ::readdir(d)) {
         if (e->d_name[0] == '.' || e->d_name[0] == '\0') {
+            if (removeStaleTemporaries && isStaleTemporary(::dirfd(d), e->d_name)) {
+                stale.emplace_back(e->d_name);
+            }
             continue;
         }
         bool isDirectory = false;
@@ -50,6 +56,9 @@ std::error_code list(const std::string& directory, bool wantDirectories,
         if ((wantDirectories && isDirectory) || (!wantDirectories && isFile)) {
             names.emplace_back(e->d_name);
         }
+    }
+    for (const auto& name : stale) {
+        ::unlinkat(::dirfd(d), name.c_str(), 0);
     }
     ::closedir(d);
     // Without regard to case; names that differ only in case come in byte order,
@@ -78,6 +87,11 @@ std::error_code list(const std::string& directory, bool wantDirectories,
 
 std::error_code listFiles(const std::string& directory, std::vector<std::string>& names) {
     return list(directory, false, names);
+}
+
+std::error_code listFilesRemovingStaleTemporaries(const std::string& directory,
+                                                  std::vector<std::string>& names) {
+    return list(directory, false, names, true);
 }
 
 std::error_code listSubdirectories(const std::string& directory, std::vector<std::string>& names) {

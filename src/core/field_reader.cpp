@@ -69,13 +69,19 @@ std::string FieldReader::next() {
 }
 
 void FieldReader::next(std::string& field) {
+    const std::string_view view = nextView(field);
+    if (view.data() != field.data()) {
+        field.assign(view);  // otherwise `field` holds the field already
+    }
+}
+
+std::string_view FieldReader::nextView(std::string& storage) {
     const std::size_t size = m_bytes.size();
     while (m_pos < size && isBlank(m_bytes[m_pos])) {
         ++m_pos;
     }
     if (m_pos >= size) {
-        field.clear();
-        return;
+        return {};
     }
     std::string_view raw;
     bool highBytes = true;
@@ -106,12 +112,12 @@ void FieldReader::next(std::string& field) {
             ++m_pos;
         }
     }
-    if (highBytes) {
-        field.clear();
-        appendCp1252AsUtf8(field, raw);
-    } else {
-        field.assign(raw);
+    if (!highBytes) {
+        return raw;
     }
+    storage.clear();
+    appendCp1252AsUtf8(storage, raw);
+    return storage;
 }
 
 }  // namespace pelmora

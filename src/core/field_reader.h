@@ -29,6 +29,11 @@ public:
     // The next field into `field`, whose storage is reused.
     void next(std::string& field);
 
+    // The next field as a view: into the bytes read where they are the field as they
+    // stand, otherwise into `storage`, which then holds the field. The view lasts as
+    // long as both.
+    std::string_view nextView(std::string& storage);
+
 private:
     std::string_view m_bytes;
     std::size_t m_pos = 0;

@@ -64,42 +64,6 @@ bool endsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// True for a temporary of ours that no running writer will finish: one of a process
-// that has ended, or one of the earlier form "." + target + "." + six characters,
-// for the files the program writes, untouched for a minute.
-bool isStaleTemporary(int dirFd, const char* entry) {
-    std::string_view name(entry);
-    if (name.size() < 2 || name.front() != '.') {
-        return false;
-    }
-    if (auto marker = name.find(kTempMarker); marker != std::string_view::npos && marker > 1) {
-        std::string_view rest = name.substr(marker + kTempMarker.size());
-        auto dash = rest.find('-');
-        if (dash == std::string_view::npos || dash == 0 || rest.size() - dash - 1 != 6) {
-            return false;
-        }
-        long pid = 0;
-        for (char c : rest.substr(0, dash)) {
-            if (c < '0' || c > '9' || pid > 100000000) {
-                return false;
-            }
-            pid = pid * 10 + (c - '0');
-        }
-        return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-    }
-    if (name.size() < 9 || name[name.size() - 7] != '.' ||
-        !std::all_of(name.end() - 6, name.end(), isAlnum)) {
-        return false;
-    }
-    std::string_view target = name.substr(1, name.size() - 8);
-    if (!endsWith(target, ".bkt") && !endsWith(target, ".htm") && !endsWith(target, ".conf")) {
-        return false;
-    }
-    struct stat st {};
-    return ::fstatat(dirFd, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-           st.st_mtime + 60 < std::time(nullptr);
-}
-
 // Removes the stale temporaries of `dir` (ending in a separator, or empty for the
 // working directory). Nothing here is reported: it is tidying.
 void removeStaleTemporaries(const std::string& dir) {
@@ -226,21 +190,58 @@ std::error_code writeNamed(const std::string& dir, const std::string& base, cons
 
 }  // namespace
 
+// The earlier form of a temporary is "." + target + "." + six characters, for the
+// files the program writes.
+bool isStaleTemporary(int folderFd, const char* entry) {
+    std::string_view name(entry);
+    if (name.size() < 2 || name.front() != '.') {
+        return false;
+    }
+    if (auto marker = name.find(kTempMarker); marker != std::string_view::npos && marker > 1) {
+        std::string_view rest = name.substr(marker + kTempMarker.size());
+        auto dash = rest.find('-');
+        if (dash == std::string_view::npos || dash == 0 || rest.size() - dash - 1 != 6) {
+            return false;
+        }
+        long pid = 0;
+        for (char c : rest.substr(0, dash)) {
+            if (c < '0' || c > '9' || pid > 100000000) {
+                return false;
+            }
+            pid = pid * 10 + (c - '0');
+        }
+        return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    }
+    if (name.size() < 9 || name[name.size() - 7] != '.' ||
+        !std::all_of(name.end() - 6, name.end(), isAlnum)) {
+        return false;
+    }
+    std::string_view target = name.substr(1, name.size() - 8);
+    if (!endsWith(target, ".bkt") && !endsWith(target, ".htm") && !endsWith(target, ".conf")) {
+        return false;
+    }
+    struct stat st {};
+    return ::fstatat(folderFd, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           st.st_mtime + 60 < std::time(nullptr);
+}
+
 std::error_code notRegularFileError() {
     static const FileErrorCategory category;
     return {1, category};
 }
 
-std::error_code readFileBytes(const std::string& path, std::string& bytes) {
+namespace {
+
+// The bytes of the file open as `opened` (or the error of opening it, errno then) into
+// `bytes`, as readFileBytes gives them.
+std::error_code readOpened(int opened, std::string& bytes) {
     // On failure `bytes` is left empty. Until then its storage, and what it holds, are
     // kept, so that a caller reading many files into one string does not refill it.
     auto fail = [&bytes](std::error_code error) {
         bytes.clear();
         return error;
     };
-    // Opened without waiting, so that a FIFO with no writer cannot hold the program up;
-    // only a regular file is read.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    Fd fd(opened);
     if (fd.get() < 0) {
         if (errno == ENXIO) {
             return fail(notRegularFileError());  // a socket
@@ -288,8 +289,39 @@ std::error_code readFileBytes(const std::string& path, std::string& bytes) {
     return {};
 }
 
+// Files are opened for reading without waiting, so that a FIFO with no writer cannot
+// hold the program up; only a regular file is read.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+}  // namespace
+
+std::error_code readFileBytes(const std::string& path, std::string& bytes) {
+    return readOpened(::open(path.c_str(), kReadFlags), bytes);
+}
+
+OpenFolder::OpenFolder(const std::string& path)
+    : m_fd(::open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+    if (m_fd < 0) {
+        m_error = lastError();
+    }
+}
+
+OpenFolder::~OpenFolder() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+std::error_code OpenFolder::readFileBytes(const std::string& name, std::string& bytes) const {
+    if (m_fd < 0) {
+        bytes.clear();
+        return m_error;
+    }
+    return readOpened(::openat(m_fd, name.c_str(), kReadFlags), bytes);
+}
+
 std::error_code writeFileAtomic(const std::string& path, std::string_view bytes,
-                                bool allowUnnamed) {
+                                SaveOptions options) {
     auto slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -300,8 +332,10 @@ std::error_code writeFileAtomic(const std::string& path, std::string_view bytes,
     if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
         return std::make_error_code(std::errc::is_a_directory);
     }
-    removeStaleTemporaries(dir);
-    if (allowUnnamed) {
+    if (options.removeStaleTemporaries) {
+        removeStaleTemporaries(dir);
+    }
+    if (options.allowUnnamed) {
         bool unsupported = false;
         auto error = writeUnnamed(dir, base, path, bytes, unsupported);
         if (!unsupported) {

@@ -16,13 +16,46 @@ inline constexpr std::size_t kMaxTextFileBytes = 64u * 1024u * 1024u;
 // storage of `bytes` is reused, so one string can serve for many files.
 std::error_code readFileBytes(const std::string& path, std::string& bytes);
 
+// A folder held open, so that the files in it are opened by name alone: reading many
+// files of one folder does not look the folder's path up again for each of them.
+class OpenFolder {
+public:
+    // `path` names the folder; empty for the working directory. A folder that cannot
+    // be opened gives its error on every read.
+    explicit OpenFolder(const std::string& path);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    // As readFileBytes, for the file `name` in the folder.
+    std::error_code readFileBytes(const std::string& name, std::string& bytes) const;
+
+private:
+    int m_fd;
+    std::error_code m_error;
+};
+
+// How writeFileAtomic goes about a save.
+struct SaveOptions {
+    // The bytes may go into an unnamed file where the file system has them.
+    bool allowUnnamed = true;
+    // The folder is first cleared of temporaries that killed saves left. A caller that
+    // has just listed the folder with them removed passes false.
+    bool removeStaleTemporaries = true;
+};
+
 // Writes `bytes` to `path` beside the target and renames it into place, so a failed
 // write leaves an earlier file whole. The bytes go into an unnamed file that gets a name
 // only to be renamed, so a killed write leaves nothing behind; where the file system has
 // no unnamed files (or `allowUnnamed` is false) a hidden temporary is written instead.
 // Temporaries that killed writes left in the folder are removed first.
 std::error_code writeFileAtomic(const std::string& path, std::string_view bytes,
-                                bool allowUnnamed = true);
+                                SaveOptions options = {});
+
+// True for the entry `name` of the open folder `folderFd` when it is a temporary that no
+// running save will finish: one whose writing process has ended, or one of the earlier
+// form untouched for a minute.
+[[nodiscard]] bool isStaleTemporary(int folderFd, const char* name);
 
 // The error of a read of something that is not a regular file (a FIFO, a socket, a
 // device): "Not a regular file".

@@ -36,12 +36,6 @@ void reportRunError(Context& ctx, const std::error_code& error) {
     ctx.prompter.message(kScoreAllRunError + describe(error));
 }
 
-// The list is kept in text order without regard to case, as a sorted list box keeps it.
-// Lines that differ only in case keep the order of the file list.
-void sortList(std::vector<std::string>& list) {
-    sortIgnoringCase(list);
-}
-
 // `text` appended to `out` with "&", "<" and ">" written as HTML entities.
 void appendEscapedHtml(std::string& out, std::string_view text) {
     std::size_t plain = 0;  // where the text not yet appended begins
@@ -69,10 +63,12 @@ void appendSignedForm(std::string& out, int n) {
 
 // One player's file as a worker read and scored it.
 struct ScoredFile {
-    std::error_code error;  // the file could not be read, or its total left the range
-    int fieldsRead = 0;     // fewer than kSlotCount: the file ended early
-    std::string listLine;   // its line of the list
-    std::string detail;     // its four lines of the page, in Windows-1252
+    std::error_code error;    // the file could not be read, or its total left the range
+    int fieldsRead = 0;       // fewer than kSlotCount: the file ended early
+    std::string listLine;     // its line of the list
+    std::string listKey;      // the line as the list is sorted by: foldCase of it
+    std::string detail;       // its four lines of the page, in Windows-1252
+    std::string summaryLine;  // its line of the page's summary, in Windows-1252
 };
 
 // Reads and scores the player files of one run. Each thread takes the next few files
@@ -83,7 +79,7 @@ class SeasonScorer {
 public:
     SeasonScorer(const std::string& dir, const std::vector<std::string>& bracketNames,
                  const BracketSlots& results, const PointValues& points)
-        : m_dir(dir),
+        : m_folder(dir),
           m_names(bracketNames),
           m_results(results),
           m_points(points),
@@ -126,6 +122,15 @@ public:
         if (m_failure) {
             std::rethrow_exception(m_failure);
         }
+        // Each thread sorted the files it scored; one merge puts them all in order.
+        m_listOrder.clear();
+        for (const auto& run : m_runs) {
+            const std::size_t middle = m_listOrder.size();
+            m_listOrder.insert(m_listOrder.end(), run.begin(), run.end());
+            std::inplace_merge(m_listOrder.begin(), m_listOrder.begin() + middle,
+                               m_listOrder.end());
+        }
+        m_runs.clear();
     }
 
     // No further file is started; returns once the other threads have ended.
@@ -139,12 +144,25 @@ public:
     // first one that failed may not have been looked at.
     [[nodiscard]] std::vector<ScoredFile>& scored() { return m_scored; }
 
+    // After finish(): the files that were scored whole, by their list keys and, where
+    // two keys are the same, in the order of the names given; so in the order in which
+    // sorting the list lines without regard to case puts them, when no file failed.
+    [[nodiscard]] std::vector<std::size_t> listOrder() const {
+        std::vector<std::size_t> order;
+        order.reserve(m_listOrder.size());
+        for (const auto& entry : m_listOrder) {
+            order.push_back(entry.second);
+        }
+        return order;
+    }
+
 private:
     // What one thread reuses from file to file.
     struct Scratch {
-        BracketSlots picks;
+        BracketViews picks;
+        BracketSlots converted;
         std::string bytes;
-        std::string path;
+        std::string fileName;
         std::string text;
     };
 
@@ -155,29 +173,46 @@ private:
         m_helpers.clear();
     }
 
+    // A file of the list: its key, then its place among the names given.
+    using ListEntry = std::pair<std::string_view, std::size_t>;
+
     void work() {
         try {
             Scratch scratch;
-            const std::size_t count = m_names.size();
-            for (;;) {
-                const std::size_t first = m_next.fetch_add(m_turn, std::memory_order_relaxed);
-                if (first >= count) {
-                    return;
-                }
-                const std::size_t last = std::min(first + m_turn, count);
-                for (std::size_t i = first; i < last; ++i) {
-                    if (i > m_stopAt.load(std::memory_order_relaxed)) {
-                        return;
-                    }
-                    scoreFile(i, scratch);
-                }
-            }
+            std::vector<ListEntry> mine;  // the files this thread scored whole
+            scoreFiles(scratch, mine);
+            // Sorted here, on each thread, the entries leave finish() only a merge.
+            std::sort(mine.begin(), mine.end());
+            const std::lock_guard<std::mutex> lock(m_failureMutex);
+            m_runs.push_back(std::move(mine));
         } catch (...) {
             const std::lock_guard<std::mutex> lock(m_failureMutex);
             if (!m_failure) {
                 m_failure = std::current_exception();
             }
             stopAfter(0);
+        }
+    }
+
+    // Takes turns of files until none is left or the run stops.
+    void scoreFiles(Scratch& scratch, std::vector<ListEntry>& scoredWhole) {
+        const std::size_t count = m_names.size();
+        for (;;) {
+            const std::size_t first = m_next.fetch_add(m_turn, std::memory_order_relaxed);
+            if (first >= count) {
+                return;
+            }
+            const std::size_t last = std::min(first + m_turn, count);
+            for (std::size_t i = first; i < last; ++i) {
+                if (i > m_stopAt.load(std::memory_order_relaxed)) {
+                    return;
+                }
+                scoreFile(i, scratch);
+                const ScoredFile& file = m_scored[i];
+                if (!file.error && file.fieldsRead == kSlotCount) {
+                    scoredWhole.emplace_back(file.listKey, i);
+                }
+            }
         }
     }
 
@@ -192,8 +227,9 @@ private:
     void scoreFile(std::size_t index, Scratch& scratch) {
         ScoredFile& out = m_scored[index];
         const std::string& name = m_names[index];
-        scratch.path.assign(m_dir).append(name).append(kBracketExtension);
-        const FieldsRead read = readFields(scratch.path, scratch.picks, scratch.bytes);
+        scratch.fileName.assign(name).append(kBracketExtension);
+        const FieldsRead read = readFieldViews(m_folder, scratch.fileName, scratch.picks,
+                                               scratch.converted, scratch.bytes);
         out.fieldsRead = read.count;
         if (read.error) {
             out.error = read.error;
@@ -210,7 +246,12 @@ private:
             return;
         }
         out.listLine = scoreListLine(score.total, name);
+        out.listKey = foldCase(out.listLine);
         std::string& text = scratch.text;
+        text.clear();
+        appendEscapedHtml(text, out.listLine);
+        text += "<br>\r\n";
+        out.summaryLine = utf8ToCp1252(text);
         text.clear();
         text += "<b>";
         appendEscapedHtml(text, name);
@@ -219,7 +260,7 @@ private:
         text += "<br>\r\nTotal Points:";
         appendSignedForm(text, score.total);
         text += "<br>\r\n";
-        const std::string& champion = scratch.picks[kChampionSlot];
+        const std::string_view champion = scratch.picks[kChampionSlot];
         if (champion.empty()) {
             text += "Did not pick a team to win.<p>\r\n";
         } else {
@@ -227,12 +268,12 @@ private:
             appendEscapedHtml(text, champion);
             text += "</i> to win.<p>\r\n";
         }
-        // Each block begins with "<b>", so converting the blocks one by one gives the
-        // bytes of converting the page at once.
+        // Each block, as each summary line, follows a line end, so converting them one
+        // by one gives the bytes of converting the page at once.
         out.detail = utf8ToCp1252(text);
     }
 
-    const std::string& m_dir;
+    OpenFolder m_folder;
     const std::vector<std::string>& m_names;
     const BracketSlots& m_results;
     const PointValues& m_points;
@@ -241,8 +282,10 @@ private:
     std::vector<std::thread> m_helpers;
     std::atomic<std::size_t> m_next{0};
     std::atomic<std::size_t> m_stopAt{std::numeric_limits<std::size_t>::max()};
-    std::mutex m_failureMutex;
+    std::mutex m_failureMutex;  // guards m_failure and m_runs
     std::exception_ptr m_failure;
+    std::vector<std::vector<ListEntry>> m_runs;  // each thread's files, sorted
+    std::vector<ListEntry> m_listOrder;
 };
 
 // The bracket names of the player files among `files`, in the same order.
@@ -347,7 +390,9 @@ void scoreAll(Context& ctx, int threads) {
         early.emplace(dir, listedBefore, results, points);
         early->start(threads);
     }
-    if (auto error = listFiles(view.dirPath, view.files)) {
+    // The pool is read once here, so the page's save below need not look through it for
+    // temporaries left by killed saves again.
+    if (auto error = listFilesRemovingStaleTemporaries(view.dirPath, view.files)) {
         if (early) {
             early->abandon();
         }
@@ -369,8 +414,9 @@ void scoreAll(Context& ctx, int threads) {
     std::vector<ScoredFile>& scored = scorer.scored();
 
     // The page is built here and written in one piece at the end: a run that fails
-    // leaves an earlier page whole. Its lines end in CR LF; the brackets' lines come
-    // from the workers already in Windows-1252, and the rest is converted here.
+    // leaves an earlier page whole. Its lines end in CR LF; each bracket's block and
+    // summary line come from the workers already in Windows-1252, and the heading is
+    // converted here.
     const std::string season = escapeHtml(state.options.seasonDir);
     std::string text;  // UTF-8 lines, converted in one piece
     auto line = [&text](std::initializer_list<std::string_view> parts) {
@@ -383,45 +429,65 @@ void scoreAll(Context& ctx, int threads) {
     line({"<br>Points Available: ", signedForm(available), "<br>"});
     line({"<br><b><u>Detail for each Bracket in ", season, "</b></u><p>"});
     std::string page = utf8ToCp1252(text);
-    std::size_t detailSize = 0;
+    std::size_t pageSize = page.size() + 100;
     for (const ScoredFile& file : scored) {
-        detailSize += file.detail.size();
+        pageSize += file.detail.size() + file.summaryLine.size();
     }
-    // The summary takes about 40 bytes a bracket.
-    page.reserve(page.size() + detailSize + 40 * scored.size() + 100);
-    view.list.reserve(scored.size());
+    page.reserve(pageSize);
+
+    // The files that make the list, in the order they join it. The list is kept in text
+    // order without regard to case, as a sorted list box keeps it; lines that differ
+    // only in case keep the order of the file list.
+    std::vector<std::size_t> listed;
+    listed.reserve(scored.size());
+    auto sortListed = [&scored, &listed] {
+        std::stable_sort(listed.begin(), listed.end(), [&scored](std::size_t a, std::size_t b) {
+            return scored[a].listKey < scored[b].listKey;
+        });
+    };
+    // The list as it stands, in order, for a message shown part-way.
+    auto showListSoFar = [&] {
+        sortListed();
+        view.list.clear();
+        for (std::size_t i : listed) {
+            view.list.push_back(scored[i].listLine);
+        }
+    };
 
     // The results in the order of the file list: messages and the list as a run on one
     // thread gives them, one bracket after another.
     for (std::size_t i = 0; i < scored.size(); ++i) {
-        ScoredFile& file = scored[i];
+        const ScoredFile& file = scored[i];
         if (file.error) {
-            sortList(view.list);
+            showListSoFar();
             reportRunError(ctx, file.error);
             return;
         }
         if (file.fieldsRead < kSlotCount) {
             // A short file is reported and left out of the list and the page; the list
             // on screen meanwhile is in order.
-            sortList(view.list);
+            showListSoFar();
             fileInputError(ctx.prompter, "Score_Click" + signedForm(file.fieldsRead));
             continue;
         }
-        view.list.push_back(std::move(file.listLine));
+        listed.push_back(i);
         page += file.detail;
     }
-    sortList(view.list);
-
-    text.clear();
-    line({"<p><p> <h><b><u>Summary of results</b></u><p>"});
-    for (auto entry = view.list.rbegin(); entry != view.list.rend(); ++entry) {
-        appendEscapedHtml(text, *entry);
-        text += "<br>\r\n";
+    // No file failed, so the files the threads sorted are the ones listed.
+    listed = scorer.listOrder();
+    view.list.clear();
+    view.list.reserve(listed.size());
+    for (std::size_t i : listed) {
+        view.list.push_back(std::move(scored[i].listLine));
     }
-    line({"</body></html>"});
-    page += utf8ToCp1252(text);
 
-    if (auto error = writeFileAtomic(dir + "Score.htm", page)) {
+    page += "<p><p> <h><b><u>Summary of results</b></u><p>\r\n";
+    for (auto i = listed.rbegin(); i != listed.rend(); ++i) {
+        page += scored[*i].summaryLine;
+    }
+    page += "</body></html>\r\n";
+
+    if (auto error = writeFileAtomic(dir + "Score.htm", page, {.removeStaleTemporaries = false})) {
         reportRunError(ctx, error);
         return;
     }

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace pelmora {
 
@@ -39,6 +41,46 @@ bool readNumber(const std::string& text, double& value) {
     const char* last = text.data() + end;
     auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
     return ec == std::errc() && ptr == last && std::isfinite(value);
+}
+
+std::uint64_t load8(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+std::uint32_t load4(const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Whether two names are the same, byte for byte. Names are short, so they are compared
+// here a word at a time rather than by a library call for each.
+bool sameName(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) {
+        return false;
+    }
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (load8(p + i) != load8(q + i)) {
+                return false;
+            }
+        }
+        return load8(p + n - 8) == load8(q + n - 8);  // the last eight, overlapping
+    }
+    if (n >= 4) {
+        return load4(p) == load4(q) && load4(p + n - 4) == load4(q + n - 4);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] != q[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Rounded to the nearest whole number, halves to the even neighbour.
@@ -78,21 +120,25 @@ int roundOfSlot(int slot) {
     return 5;
 }
 
-ScoreResult scoreBracket(const BracketSlots& picks, const BracketSlots& results,
-                         const PointValues& points) {
+namespace {
+
+template <class Picks>
+ScoreResult score(const Picks& picks, const BracketSlots& results, const PointValues& points) {
     ScoreResult result;
     double total = 0;
     for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
         Verdict& verdict = result.verdicts[s - kFirstRoundSlots];
         if (results[s].empty()) {
             verdict = Verdict::Open;
-        } else if (picks[s] == results[s]) {
+        } else if (sameName(picks[s], results[s])) {
             const double value = points[roundOfSlot(s)];
             if (std::isnan(value)) {
                 result.error = std::make_error_code(std::errc::invalid_argument);
                 return result;
             }
-            const double sum = roundHalfEven(total + value);
+            // Whole points, the usual case, need no rounding.
+            const double exact = total + value;
+            const double sum = exact == std::trunc(exact) ? exact : roundHalfEven(exact);
             if (sum < kMinTotal || sum > kMaxTotal) {
                 result.error = std::make_error_code(std::errc::value_too_large);
                 return result;
@@ -107,6 +153,18 @@ ScoreResult scoreBracket(const BracketSlots& picks, const BracketSlots& results,
         ++result.slotsScored;
     }
     return result;
+}
+
+}  // namespace
+
+ScoreResult scoreBracket(const BracketSlots& picks, const BracketSlots& results,
+                         const PointValues& points) {
+    return score(picks, results, points);
+}
+
+ScoreResult scoreBracket(const BracketViews& picks, const BracketSlots& results,
+                         const PointValues& points) {
+    return score(picks, results, points);
 }
 
 std::error_code pointsAvailable(const PointValues& points, int& available) {

@@ -42,6 +42,8 @@ std::error_code pointValues(const PointTexts& texts, PointValues& values);
 // addition. A round's value is only looked at when a pick of that round is correct.
 [[nodiscard]] ScoreResult scoreBracket(const BracketSlots& picks, const BracketSlots& results,
                                        const PointValues& points);
+[[nodiscard]] ScoreResult scoreBracket(const BracketViews& picks, const BracketSlots& results,
+                                       const PointValues& points);
 
 // The score of a bracket with all 63 picks correct, rounded once, half-to-even.
 // A value beyond the signed 16-bit range gives std::errc::value_too_large; a NaN value

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelmora {
@@ -15,6 +17,18 @@ std::vector<std::string> allFields(const std::string& bytes) {
         fields.push_back(reader.next());
     }
     return fields;
+}
+
+// The same fields read as views, each with storage of its own, and looked at only once
+// all are read: each view must still hold its field.
+std::vector<std::string> allFieldViews(const std::string& bytes) {
+    FieldReader reader(bytes);
+    std::deque<std::string> storage;
+    std::vector<std::string_view> views;
+    while (!reader.atEnd()) {
+        views.push_back(reader.nextView(storage.emplace_back("stale")));
+    }
+    return {views.begin(), views.end()};
 }
 
 TEST(FieldReader, ReadingRuleTable) {
@@ -43,6 +57,7 @@ TEST(FieldReader, ReadingRuleTable) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(allFields(c.bytes), c.fields) << c.name;
+        EXPECT_EQ(allFieldViews(c.bytes), c.fields) << c.name << " as views";
     }
 }
 

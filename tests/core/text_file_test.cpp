@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -126,6 +127,55 @@ TEST(TextFile, ALargeFileIsReadWholeAndFieldsStopAtTheSlotCount) {
     EXPECT_EQ(slots[0], std::string(100, 'x'));
 }
 
+// Files read by name in a folder held open give what a read by path gives; a folder
+// that cannot be opened gives its error on every read.
+TEST(TextFile, FilesOfAnOpenFolderReadAsByPath) {
+    TempDir dir;
+    writeBytes(dir.file("Ann.bkt"), "Duke\r\n");
+    std::filesystem::create_directory(dir.file("Pool"));
+    const OpenFolder folder(dir.path());
+    std::string bytes;
+    EXPECT_FALSE(folder.readFileBytes("Ann.bkt", bytes));
+    EXPECT_EQ(bytes, "Duke\r\n");
+    EXPECT_EQ(folder.readFileBytes("Bob.bkt", bytes), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(bytes, "");
+    EXPECT_EQ(folder.readFileBytes("Pool", bytes), std::errc::is_a_directory);
+
+    const OpenFolder missing(dir.file("missing"));
+    bytes = "held before";
+    EXPECT_EQ(missing.readFileBytes("Ann.bkt", bytes), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(bytes, "");
+    const OpenFolder notAFolder(dir.file("Ann.bkt"));
+    EXPECT_EQ(notAFolder.readFileBytes("Ann.bkt", bytes), std::errc::not_a_directory);
+}
+
+// Fields read as views: converted ones held in their own storage, the count of fields
+// read, and no view left from an earlier file past the end of a short one.
+TEST(TextFile, FieldViewsOfAFileInAnOpenFolder) {
+    TempDir dir;
+    writeBytes(dir.file("long.bkt"), "Jos\xE9\r\n\"Miami, Ohio\"\r\nDuke\r\n");
+    writeBytes(dir.file("short.bkt"), "Kansas\r\n");
+    const OpenFolder folder(dir.path());
+    std::array<std::string_view, 3> views;
+    std::array<std::string, 3> storage;
+    std::string buffer;
+    FieldsRead read = readFieldViews(folder, "long.bkt", views, storage, buffer);
+    EXPECT_FALSE(read.error);
+    EXPECT_EQ(read.count, 3);
+    EXPECT_EQ(views[0], "Jos\xC3\xA9");
+    EXPECT_EQ(views[1], "Miami, Ohio");
+    EXPECT_EQ(views[2], "Duke");
+    read = readFieldViews(folder, "short.bkt", views, storage, buffer);
+    EXPECT_EQ(read.count, 1);
+    EXPECT_EQ(views[0], "Kansas");
+    EXPECT_EQ(views[1], "");
+    EXPECT_EQ(views[2], "");
+    read = readFieldViews(folder, "missing.bkt", views, storage, buffer);
+    EXPECT_EQ(read.error, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(read.count, 0);
+    EXPECT_EQ(views[0], "");
+}
+
 TEST(DirectoryListing, SortsWithoutRegardToCaseAndSkipsHiddenEntries) {
     TempDir dir;
     for (const char* name : {"bob.bkt", "Ann.bkt", ".hidden", "Carl.BKT"}) {
@@ -173,8 +223,10 @@ TEST(TextFile, AFifoASocketOrADeviceIsRefusedWithoutWaiting) {
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     // A read that blocks ends the test here instead of hanging it.
     ::alarm(10);
-    for (const std::string& path : {dir.file("results.bkt"), socketPath, std::string("/dev/null"),
-                                    std::string("/dev/zero")}) {
+    const std::pair<std::string, std::string> files[] = {
+        {dir.path(), "results.bkt"}, {dir.path(), "Ann.bkt"}, {"/dev", "null"}, {"/dev", "zero"}};
+    for (const auto& [folder, name] : files) {
+        const std::string path = folder + "/" + name;
         SCOPED_TRACE(path);
         std::string bytes = "held before";
         const auto error = readFileBytes(path, bytes);
@@ -183,6 +235,9 @@ TEST(TextFile, AFifoASocketOrADeviceIsRefusedWithoutWaiting) {
         EXPECT_EQ(bytes, "");
         std::array<std::string, 127> slots;
         EXPECT_EQ(readFields(path, slots).error, notRegularFileError());
+        bytes = "held before";
+        EXPECT_EQ(OpenFolder(folder).readFileBytes(name, bytes), notRegularFileError());
+        EXPECT_EQ(bytes, "");
     }
     ::alarm(0);
     ::close(sock);
@@ -211,7 +266,7 @@ std::size_t killSavesRepeatedly(const std::string& directory, bool allowUnnamed,
         const pid_t child = ::fork();
         if (child == 0) {
             for (unsigned n = 0;; ++n) {
-                (void)writeFileAtomic(path, versions[n % 2], allowUnnamed);
+                (void)writeFileAtomic(path, versions[n % 2], {.allowUnnamed = allowUnnamed});
             }
         }
         ::usleep(200 + random() % 3000);
@@ -236,36 +291,69 @@ TEST(TextFile, KilledSavesLeaveNothingBehind) {
         if (unnamed) {
             EXPECT_LE(left, 4u);  // only a kill between naming and renaming leaves one
         }
-        ASSERT_FALSE(writeFileAtomic(dir.file("Bob.bkt"), "x\r\n", unnamed));
+        ASSERT_FALSE(writeFileAtomic(dir.file("Bob.bkt"), "x\r\n", {.allowUnnamed = unnamed}));
         EXPECT_EQ(entryCount(dir.path()), 2u);
     }
 }
 
+// Stale temporaries are removed by a save into the folder, or by a listing of it that
+// removes them, and only they; a save told that the folder was just tidied leaves them.
 TEST(TextFile, OnlyStaleTemporariesOfTheProgramAreRemoved) {
-    TempDir dir;
-    const auto aged = [&](const std::string& name) {
-        writeBytes(dir.file(name), "t");
-        const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-        ::utimensat(AT_FDCWD, dir.file(name).c_str(), times, 0);
-    };
-    // Stale: of a writer that is gone, or of the earlier form and untouched for long.
-    writeBytes(dir.file(".Ann.bkt.pelmora-tmp-999999999-aB3dE6"), "t");
-    aged(".Bob.bkt.Xy12Zw");
-    aged(".Score.htm.Qw34Er");
-    // Kept: a live writer's, a fresh one of the earlier form, and files of others.
     const std::string live = ".Cid.bkt.pelmora-tmp-" + std::to_string(::getpid()) + "-aB3dE6";
-    writeBytes(dir.file(live), "t");
-    writeBytes(dir.file(".Dan.bkt.Xy12Zw"), "t");
-    aged(".profile");
-    aged(".notes.txt.Xy12Zw");
-    aged("Eve.bkt");
-    ASSERT_FALSE(writeFileAtomic(dir.file("Ann.bkt"), "new"));
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        names.insert(entry.path().filename().string());
+    const std::set<std::string> stale = {".Ann.bkt.pelmora-tmp-999999999-aB3dE6", ".Bob.bkt.Xy12Zw",
+                                         ".Score.htm.Qw34Er"};
+    const std::set<std::string> kept = {
+        "Ann.bkt", live, ".Dan.bkt.Xy12Zw", ".profile", ".notes.txt.Xy12Zw", "Eve.bkt"};
+    struct Way {
+        const char* name;
+        std::function<std::error_code(const std::string& dir)> tidy;
+        bool removes;
+    };
+    std::vector<std::string> names;
+    const Way ways[] = {
+        {"save", [](const std::string& d) { return writeFileAtomic(d + "/Ann.bkt", "new"); }, true},
+        {"listing",
+         [&names](const std::string& d) { return listFilesRemovingStaleTemporaries(d, names); },
+         true},
+        {"plain listing", [&names](const std::string& d) { return listFiles(d, names); }, false},
+        {"save after a listing",
+         [](const std::string& d) {
+             return writeFileAtomic(d + "/Ann.bkt", "new", {.removeStaleTemporaries = false});
+         },
+         false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TempDir dir;
+        const auto aged = [&](const std::string& name) {
+            writeBytes(dir.file(name), "t");
+            const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+            ::utimensat(AT_FDCWD, dir.file(name).c_str(), times, 0);
+        };
+        // Stale: of a writer that is gone, or of the earlier form and untouched for long.
+        writeBytes(dir.file(".Ann.bkt.pelmora-tmp-999999999-aB3dE6"), "t");
+        aged(".Bob.bkt.Xy12Zw");
+        aged(".Score.htm.Qw34Er");
+        // Kept: a live writer's, a fresh one of the earlier form, and files of others.
+        writeBytes(dir.file(live), "t");
+        writeBytes(dir.file(".Dan.bkt.Xy12Zw"), "t");
+        aged(".profile");
+        aged(".notes.txt.Xy12Zw");
+        aged("Eve.bkt");
+        writeBytes(dir.file("Ann.bkt"), "old");
+        ASSERT_FALSE(way.tidy(dir.path()));
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            found.insert(entry.path().filename().string());
+        }
+        std::set<std::string> expected = kept;
+        if (!way.removes) {
+            expected.insert(stale.begin(), stale.end());
+        }
+        EXPECT_EQ(found, expected);
     }
-    EXPECT_EQ(names, (std::set<std::string>{"Ann.bkt", live, ".Dan.bkt.Xy12Zw", ".profile",
-                                            ".notes.txt.Xy12Zw", "Eve.bkt"}));
+    // The listing that tidies lists as a plain one does.
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann.bkt", "Eve.bkt"}));
 }
 
 }  // namespace

@@ -207,7 +207,8 @@ void fractionalPoints(Pool& pool) {
     }
 }
 
-// A few thousand players, a short file now and then.
+// A few thousand players, a short file now and then, and now and then the same picks
+// under names that differ only in case: equal lines, which the threads may share out.
 void largePool(Pool& pool) {
     std::mt19937 random(19);
     pool.write("results", resultsBracket());
@@ -216,7 +217,12 @@ void largePool(Pool& pool) {
         if (p % 397 == 5) {
             writeBytes(pool.dir.file(name + ".bkt"), shortFile(p % 127));
         } else {
-            pool.write(name, randomPicks(random));
+            const BracketSlots picks = randomPicks(random);
+            pool.write(name, picks);
+            if (p % 7 == 0) {
+                pool.write("PLAYER " + std::to_string(p), picks);
+                pool.write("player " + std::to_string(p), picks);
+            }
         }
     }
 }
@@ -257,7 +263,7 @@ TEST(ScoreAllThreads, TwoThreadsGiveTheListPageAndMessagesOfOne) {
         {"an unreadable file first", unreadableFirst, 1, 0, false},
         {"a total beyond range", totalBeyondRange, 2, 7, false},
         {"fractional points", fractionalPoints, 0, 40, true},
-        {"a large pool", largePool, 8, 2992, true},
+        {"a large pool", largePool, 8, 3848, true},
         {"a large pool stopped near the end", largePoolStoppedNearTheEnd, 2, 2496, false},
         {"no players", noPlayers, 0, 0, true},
         {"a short results file", shortResults, 1, 0, false},

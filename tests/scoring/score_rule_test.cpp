@@ -51,6 +51,32 @@ TEST(ScoreBracket, VerdictOfOneSlot) {
     }
 }
 
+// Names are compared byte for byte at every length: one byte changed anywhere in a name,
+// the last included, makes the pick wrong, for picks held as names and as views.
+TEST(ScoreBracket, OneByteAnywhereMakesAPickWrong) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+        std::string name;
+        for (std::size_t i = 0; i < length; ++i) {
+            name += static_cast<char>('a' + i % 26);
+        }
+        BracketSlots results;
+        results[100] = name;
+        for (std::size_t changed = 0; changed <= length; ++changed) {
+            std::string pick = name;
+            if (changed < length) {
+                pick[changed] = '#';  // else the pick is the name itself
+            }
+            const Verdict expected = changed < length ? Verdict::Wrong : Verdict::Correct;
+            BracketSlots picks;
+            picks[100] = pick;
+            BracketViews views;
+            views[100] = pick;
+            EXPECT_EQ(verdictOf(scoreBracket(picks, results, kDefaults), 100), expected) << pick;
+            EXPECT_EQ(verdictOf(scoreBracket(views, results, kDefaults), 100), expected) << pick;
+        }
+    }
+}
+
 TEST(ScoreBracket, ResultsAgainstThemselvesScoreEveryFilledSlot) {
     const BracketSlots full = fullResults();
     ScoreResult r = scoreBracket(full, full, kDefaults);
