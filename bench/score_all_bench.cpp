@@ -13,6 +13,7 @@
 #include "core/bracket_reader.h"
 #include "core/context.h"
 #include "core/directory_listing.h"
+#include "core/field_reader.h"
 #include "core/text.h"
 #include "core/text_file.h"
 #include "scoring/score_all.h"
@@ -202,6 +203,26 @@ void BM_ReadPlayerFields(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 
+// The field-reading rule alone, on the bytes of one player file held in memory: the
+// reader's own cost, without the system's.
+void BM_FieldsOfOneFile(benchmark::State& st) {
+    const GeneratedPool& generated = pool(100);
+    std::string bytes;
+    if (readFileBytes(generated.players().front(), bytes)) {
+        st.SkipWithError("read failed");
+    }
+    BracketSlots storage;
+    BracketViews views;
+    for (auto _ : st) {
+        FieldReader reader(bytes);
+        for (std::size_t i = 0; i < views.size() && !reader.atEnd(); ++i) {
+            views[i] = reader.nextView(storage[i]);
+        }
+        benchmark::DoNotOptimize(views.data());
+    }
+    st.SetBytesProcessed(st.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
 // The parts of the run that are not reading bracket files: listing the pool directory
 // (names read and sorted) ...
 void BM_ListPool(benchmark::State& st) {
@@ -328,6 +349,7 @@ BENCHMARK(BM_ReadPlayerFilesOnTwoThreads)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlayerFields)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FieldsOfOneFile);
 BENCHMARK(BM_ListPool)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePage)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowShowsRun)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -110,6 +110,11 @@ std::string cp1252ToUtf8(std::string_view bytes) {
 std::string utf8ToCp1252(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    appendUtf8AsCp1252(out, text);
+    return out;
+}
+
+void appendUtf8AsCp1252(std::string& out, std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t ascii = asciiPrefixLength(text.substr(i));
@@ -143,7 +148,6 @@ std::string utf8ToCp1252(std::string_view text) {
         out += fromCodePoint(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
-    return out;
 }
 
 }  // namespace pelmora

@@ -17,4 +17,7 @@ void appendCp1252AsUtf8(std::string& out, std::string_view bytes);
 // is not valid UTF-8, becomes "?".
 [[nodiscard]] std::string utf8ToCp1252(std::string_view text);
 
+// The same conversion, appended to `out`.
+void appendUtf8AsCp1252(std::string& out, std::string_view text);
+
 }  // namespace pelmora

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <utility>
 
 #include "core/text.h"
@@ -63,14 +64,26 @@ std::error_code list(const std::string& directory, bool wantDirectories,
     ::closedir(d);
     // Without regard to case; names that differ only in case come in byte order,
     // whatever the directory's.
-    std::vector<std::pair<std::string, std::size_t>> keys;
+    // The folded names are kept one after another in one string.
+    std::size_t total = 0;
+    for (const std::string& name : names) {
+        total += name.size();
+    }
+    std::string folded;
+    folded.reserve(total);
+    for (const std::string& name : names) {
+        appendFoldedCase(folded, name);
+    }
+    std::vector<std::pair<std::string_view, std::size_t>> keys;
     keys.reserve(names.size());
+    std::size_t at = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        keys.emplace_back(foldCase(names[i]), i);
+        keys.emplace_back(std::string_view(folded).substr(at, names[i].size()), i);
+        at += names[i].size();
     }
     std::sort(keys.begin(), keys.end(), [&names](const auto& a, const auto& b) {
-        if (a.first != b.first) {
-            return a.first < b.first;
+        if (const int order = a.first.compare(b.first); order != 0) {
+            return order < 0;
         }
         return names[a.second] < names[b.second];
     });

@@ -63,8 +63,10 @@ std::string signedForm(std::int64_t n) {
     return n < 0 ? std::to_string(n) : " " + std::to_string(n);
 }
 
-void foldCaseInPlace(std::string& text) {
-    const std::size_t size = text.size();
+namespace {
+
+// foldCase of the `size` bytes at `text`, in place.
+void foldCaseInPlace(char* text, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
@@ -91,10 +93,18 @@ void foldCaseInPlace(std::string& text) {
     }
 }
 
+}  // namespace
+
 std::string foldCase(std::string_view text) {
     std::string out(text);
-    foldCaseInPlace(out);
+    foldCaseInPlace(out.data(), out.size());
     return out;
+}
+
+void appendFoldedCase(std::string& out, std::string_view text) {
+    const std::size_t from = out.size();
+    out.append(text);
+    foldCaseInPlace(out.data() + from, text.size());
 }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {

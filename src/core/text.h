@@ -42,6 +42,9 @@ inline constexpr const char* kSepStr = "/";
 // Š, Œ, Ž, Ÿ); every other byte unchanged. The result has the length of `text`.
 [[nodiscard]] std::string foldCase(std::string_view text);
 
+// foldCase of `text` appended to `out`.
+void appendFoldedCase(std::string& out, std::string_view text);
+
 // Equality and ordering of texts without regard to the case of Windows-1252 letters.
 [[nodiscard]] bool equalsIgnoreCase(std::string_view a, std::string_view b);
 [[nodiscard]] bool lessIgnoreCase(std::string_view a, std::string_view b);

@@ -63,12 +63,23 @@ void appendSignedForm(std::string& out, int n) {
 
 // One player's file as a worker read and scored it.
 struct ScoredFile {
-    std::error_code error;    // the file could not be read, or its total left the range
-    int fieldsRead = 0;       // fewer than kSlotCount: the file ended early
-    std::string listLine;     // its line of the list
-    std::string listKey;      // the line as the list is sorted by: foldCase of it
-    std::string detail;       // its four lines of the page, in Windows-1252
-    std::string summaryLine;  // its line of the page's summary, in Windows-1252
+    std::error_code error;  // the file could not be read, or its total left the range
+    int fieldsRead = 0;     // fewer than kSlotCount: the file ended early
+    std::string listLine;   // its line of the list
+    // Its four lines of the page and its line of the page's summary, in Windows-1252,
+    // then the list line as the list is sorted by: foldCase of it. One string holds
+    // them, so that a file costs few allocations.
+    std::string texts;
+    std::size_t summaryAt = 0;  // where in `texts` the summary line begins
+    std::size_t keyAt = 0;      // where the key begins
+
+    [[nodiscard]] std::string_view detail() const {
+        return std::string_view(texts).substr(0, summaryAt);
+    }
+    [[nodiscard]] std::string_view summaryLine() const {
+        return std::string_view(texts).substr(summaryAt, keyAt - summaryAt);
+    }
+    [[nodiscard]] std::string_view listKey() const { return std::string_view(texts).substr(keyAt); }
 };
 
 // Reads and scores the player files of one run. Each thread takes the next few files
@@ -210,7 +221,7 @@ private:
                 scoreFile(i, scratch);
                 const ScoredFile& file = m_scored[i];
                 if (!file.error && file.fieldsRead == kSlotCount) {
-                    scoredWhole.emplace_back(file.listKey, i);
+                    scoredWhole.emplace_back(file.listKey(), i);
                 }
             }
         }
@@ -246,12 +257,7 @@ private:
             return;
         }
         out.listLine = scoreListLine(score.total, name);
-        out.listKey = foldCase(out.listLine);
         std::string& text = scratch.text;
-        text.clear();
-        appendEscapedHtml(text, out.listLine);
-        text += "<br>\r\n";
-        out.summaryLine = utf8ToCp1252(text);
         text.clear();
         text += "<b>";
         appendEscapedHtml(text, name);
@@ -270,7 +276,15 @@ private:
         }
         // Each block, as each summary line, follows a line end, so converting them one
         // by one gives the bytes of converting the page at once.
-        out.detail = utf8ToCp1252(text);
+        const std::size_t summaryStart = text.size();
+        appendEscapedHtml(text, out.listLine);
+        text += "<br>\r\n";
+        out.texts.reserve(text.size() + out.listLine.size());
+        appendUtf8AsCp1252(out.texts, std::string_view(text).substr(0, summaryStart));
+        out.summaryAt = out.texts.size();
+        appendUtf8AsCp1252(out.texts, std::string_view(text).substr(summaryStart));
+        out.keyAt = out.texts.size();
+        appendFoldedCase(out.texts, out.listLine);
     }
 
     OpenFolder m_folder;
@@ -431,7 +445,7 @@ void scoreAll(Context& ctx, int threads) {
     std::string page = utf8ToCp1252(text);
     std::size_t pageSize = page.size() + 100;
     for (const ScoredFile& file : scored) {
-        pageSize += file.detail.size() + file.summaryLine.size();
+        pageSize += file.keyAt;
     }
     page.reserve(pageSize);
 
@@ -442,7 +456,7 @@ void scoreAll(Context& ctx, int threads) {
     listed.reserve(scored.size());
     auto sortListed = [&scored, &listed] {
         std::stable_sort(listed.begin(), listed.end(), [&scored](std::size_t a, std::size_t b) {
-            return scored[a].listKey < scored[b].listKey;
+            return scored[a].listKey() < scored[b].listKey();
         });
     };
     // The list as it stands, in order, for a message shown part-way.
@@ -471,7 +485,7 @@ void scoreAll(Context& ctx, int threads) {
             continue;
         }
         listed.push_back(i);
-        page += file.detail;
+        page += file.detail();
     }
     // No file failed, so the files the threads sorted are the ones listed.
     listed = scorer.listOrder();
@@ -483,7 +497,7 @@ void scoreAll(Context& ctx, int threads) {
 
     page += "<p><p> <h><b><u>Summary of results</b></u><p>\r\n";
     for (auto i = listed.rbegin(); i != listed.rend(); ++i) {
-        page += scored[*i].summaryLine;
+        page += scored[*i].summaryLine();
     }
     page += "</body></html>\r\n";
 

@@ -81,7 +81,12 @@ TEST(FieldReader, FirstRunFilesGive127FieldsThenFourUnread) {
 // Long fields, with the byte that ends them or a byte to convert at every position, and
 // the last field running to the end of the file.
 TEST(FieldReader, FieldEndsAndHighBytesAtEveryPositionOfALongField) {
-    const std::string plain = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";  // 46 bytes
+    // 150 bytes: fields that span more than one block of bytes looked at together.
+    std::string plain;
+    while (plain.size() < 150) {
+        plain += "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";
+    }
+    plain.resize(150);
     for (std::size_t length = 0; length <= plain.size(); ++length) {
         for (const char* end : {",", "\r\n", "\r", "\n"}) {
             const std::string field = plain.substr(0, length);

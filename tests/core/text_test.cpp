@@ -69,6 +69,10 @@ TEST(Text, CaseIsFoldedForEveryWindows1252Letter) {
     };
     for (const auto& [text, folded] : cases) {
         EXPECT_EQ(foldCase(text), folded) << text;
+        // Appended, the text is folded and what was there before is not.
+        std::string out = "Kept \xC3\x89";
+        appendFoldedCase(out, text);
+        EXPECT_EQ(out, "Kept \xC3\x89" + folded) << text;
     }
     EXPECT_TRUE(equalsIgnoreCase("\xC3\x89VA", "\xC3\xA9va"));
     EXPECT_TRUE(
@@ -107,6 +111,9 @@ TEST(Cp1252, RoundTripsEveryByteAndReplacesWhatItLacks) {
     EXPECT_EQ(utf8ToCp1252("\xE6\x97\xA5 x"), "? x");  // a CJK character
     EXPECT_EQ(utf8ToCp1252("\xC3"), "?");              // cut-off sequence
     EXPECT_EQ(utf8ToCp1252("\xF0\x9F\x98\x80"), "?");  // outside the code page
+    std::string out = "Jos\xE9 ";
+    appendUtf8AsCp1252(out, "Jos\xC3\xA9 \xE6\x97\xA5");
+    EXPECT_EQ(out, "Jos\xE9 Jos\xE9 ?");  // appended; what was there stays
 }
 
 // Plain ASCII is converted in runs; a character outside it may stand anywhere in or
