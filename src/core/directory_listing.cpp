@@ -63,8 +63,8 @@ std::error_code list(const std::string& directory, bool wantDirectories,
     }
     ::closedir(d);
     // Without regard to case; names that differ only in case come in byte order,
-    // whatever the directory's.
-    // The folded names are kept one after another in one string.
+    // whatever the directory's. The folded names are kept one after another in one
+    // string, each folded once.
     std::size_t total = 0;
     for (const std::string& name : names) {
         total += name.size();
