@@ -204,7 +204,7 @@ void BM_ReadPlayerFields(benchmark::State& st) {
 }
 
 // The field-reading rule alone, on the bytes of one player file held in memory: the
-// reader's own cost, without the system's.
+// reader's own cost, without the system's ...
 void BM_FieldsOfOneFile(benchmark::State& st) {
     const GeneratedPool& generated = pool(100);
     std::string bytes;
@@ -217,6 +217,23 @@ void BM_FieldsOfOneFile(benchmark::State& st) {
         FieldReader reader(bytes);
         for (std::size_t i = 0; i < views.size() && !reader.atEnd(); ++i) {
             views[i] = reader.nextView(storage[i]);
+        }
+        benchmark::DoNotOptimize(views.data());
+    }
+    st.SetBytesProcessed(st.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+// The same bytes taken as plain lines, as the run first tries to read a player file.
+void BM_PlainFieldsOfOneFile(benchmark::State& st) {
+    const GeneratedPool& generated = pool(100);
+    std::string bytes;
+    if (readFileBytes(generated.players().front(), bytes)) {
+        st.SkipWithError("read failed");
+    }
+    BracketViews views;
+    for (auto _ : st) {
+        if (plainFieldViews(bytes, views) != kSlotCount) {
+            st.SkipWithError("not plain lines");
         }
         benchmark::DoNotOptimize(views.data());
     }
@@ -350,6 +367,7 @@ BENCHMARK(BM_ReadPlayerFilesOnTwoThreads)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPlayerFields)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FieldsOfOneFile);
+BENCHMARK(BM_PlainFieldsOfOneFile);
 BENCHMARK(BM_ListPool)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePage)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowShowsRun)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 // Bytes as a bracket file: read field by field as every reader of the program does,
-// as names and as views, which must agree;
+// as names, as views and (where they are plain lines) as plain lines, which must agree;
 // then the same bytes as team names, saved and read back.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +42,19 @@ void readEveryField(std::string_view bytes) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (views[i] != fields[i]) {
             std::abort();
+        }
+    }
+    // Plain lines, where they are taken as such, give the same fields, up to a bracket.
+    std::array<std::string_view, pelmora::kSlotCount> plain;
+    const int count = pelmora::plainFieldViews(bytes, plain);
+    if (count >= 0) {
+        if (static_cast<std::size_t>(count) != std::min(fields.size(), plain.size())) {
+            std::abort();
+        }
+        for (int i = 0; i < count; ++i) {
+            if (plain[static_cast<std::size_t>(i)] != fields[static_cast<std::size_t>(i)]) {
+                std::abort();
+            }
         }
     }
 }

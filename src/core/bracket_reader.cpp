@@ -34,17 +34,20 @@ FieldsRead readFieldViews(const OpenFolder& folder, const std::string& name,
                           std::span<std::string_view> out, std::span<std::string> storage,
                           std::string& buffer) {
     assert(storage.size() >= out.size());
-    std::fill(out.begin(), out.end(), std::string_view());
     FieldsRead result;
     result.error = folder.readFileBytes(name, buffer);
-    if (result.error) {
-        return result;
+    int count = result.error ? 0 : plainFieldViews(buffer, out);
+    if (count < 0) {
+        // Not plain lines: read by the whole rule.
+        count = 0;
+        FieldReader reader(buffer);
+        for (std::size_t i = 0; i < out.size() && !reader.atEnd(); ++i) {
+            out[i] = reader.nextView(storage[i]);
+            ++count;
+        }
     }
-    FieldReader reader(buffer);
-    for (std::size_t i = 0; i < out.size() && !reader.atEnd(); ++i) {
-        out[i] = reader.nextView(storage[i]);
-        ++result.count;
-    }
+    std::fill(out.begin() + count, out.end(), std::string_view());
+    result.count = count;
     return result;
 }
 

@@ -4,8 +4,10 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/cp1252.h"
 
@@ -60,7 +62,97 @@ FieldEnd findFieldEnd(std::string_view bytes, std::size_t pos) {
     return {pos, high};
 }
 
+// The bytes of one block of plain-file reading, as bits: bit i for the block's byte i.
+struct PlainBits {
+    std::uint64_t lf = 0;
+    std::uint64_t cr = 0;
+    std::uint64_t other = 0;  // a comma, double quote, tab or byte from 0x80 up
+};
+
+constexpr std::size_t kPlainBlock = 64;
+
+// Classifies the `size` bytes (64 at most) at `block`.
+PlainBits classifyPlain(const char* block, std::size_t size) {
+    PlainBits bits;
+#if defined(__SSE2__)
+    // A short last block is copied after zeros, which are none of the bytes looked for.
+    alignas(16) char padded[kPlainBlock] = {};
+    if (size < kPlainBlock) {
+        std::memcpy(padded, block, size);
+        block = padded;
+    }
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (std::size_t i = 0; i < kPlainBlock; i += 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i));
+        const auto mask = [](__m128i m) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
+        };
+        bits.lf |= mask(_mm_cmpeq_epi8(c, lf)) << i;
+        bits.cr |= mask(_mm_cmpeq_epi8(c, cr)) << i;
+        const __m128i other =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, comma), _mm_cmpeq_epi8(c, quote)),
+                         _mm_cmpeq_epi8(c, tab));
+        bits.other |= (mask(other) | mask(c)) << i;  // mask(c): the bytes from 0x80 up
+    }
+#else
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = block[i];
+        bits.lf |= static_cast<std::uint64_t>(c == '\n') << i;
+        bits.cr |= static_cast<std::uint64_t>(c == '\r') << i;
+        const bool other =
+            c == ',' || c == '"' || c == '\t' || static_cast<unsigned char>(c) >= 0x80;
+        bits.other |= static_cast<std::uint64_t>(other) << i;
+    }
+#endif
+    return bits;
+}
+
 }  // namespace
+
+int plainFieldViews(std::string_view bytes, std::span<std::string_view> out) {
+    const std::size_t size = bytes.size();
+    const char* data = bytes.data();
+    std::size_t count = 0;
+    std::size_t start = 0;  // where the field being read begins
+    // The field [start, end) as it stands, unless a blank begins or ends it.
+    const auto take = [&](std::size_t end) {
+        if (end > start && (data[start] == ' ' || data[end - 1] == ' ')) {
+            return false;
+        }
+        out[count++] = bytes.substr(start, end - start);
+        return true;
+    };
+    for (std::size_t block = 0; block < size && count < out.size(); block += kPlainBlock) {
+        const std::size_t n = std::min(kPlainBlock, size - block);
+        const PlainBits bits = classifyPlain(data + block, n);
+        if (bits.other != 0) {
+            return -1;
+        }
+        // Every CR has an LF right after it: in this block, or first in the next.
+        const std::uint64_t lone = bits.cr & ~(bits.lf >> 1);
+        if (lone != 0 &&
+            (lone != std::uint64_t{1} << (n - 1) || block + n >= size || data[block + n] != '\n')) {
+            return -1;
+        }
+        for (std::uint64_t lf = bits.lf; lf != 0 && count < out.size(); lf &= lf - 1) {
+            const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(lf));
+            const std::size_t end = at > start && data[at - 1] == '\r' ? at - 1 : at;
+            if (!take(end)) {
+                return -1;
+            }
+            start = at + 1;
+        }
+    }
+    // A last line without a line end.
+    if (count < out.size() && start < size && !take(size)) {
+        return -1;
+    }
+    return static_cast<int>(count);
+}
 
 std::string FieldReader::next() {
     std::string field;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,14 @@ private:
     std::string_view m_bytes;
     std::size_t m_pos = 0;
 };
+
+// The fields of `bytes` as views into them, for a file that holds only plain lines:
+// no comma, double quote, tab or byte from 0x80 up, every CR right before an LF, and no
+// line that begins or ends with a blank. Each line is then one field as it stands,
+// which is what FieldReader gives for it, and this finds them at a fraction of the
+// cost. Fills `out` from index 0 until it is full or the bytes end, and gives the number
+// of fields read; gives -1 for bytes that are not plain up to there, with `out` then
+// left in any state.
+int plainFieldViews(std::string_view bytes, std::span<std::string_view> out);
 
 }  // namespace pelmora

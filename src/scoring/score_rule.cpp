@@ -57,7 +57,7 @@ std::uint32_t load4(const char* p) {
 
 // Whether two names are the same, byte for byte. Names are short, so they are compared
 // here a word at a time rather than by a library call for each.
-bool sameName(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool sameName(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size()) {
         return false;

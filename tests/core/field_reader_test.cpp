@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -128,6 +129,70 @@ TEST(FieldReader, FieldReplacesWhatTheStringHeld) {
     EXPECT_TRUE(reader.atEnd());
     reader.next(field);
     EXPECT_EQ(field, "");
+}
+
+// Plain lines are found as FieldReader finds them; anything else is left to it. Each
+// file is tried at every offset from a block boundary, so that line ends, blanks and
+// the bytes that are not plain fall on either side of one.
+TEST(FieldReader, PlainLinesGiveWhatTheReaderGives) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool plain;
+    } cases[] = {
+        {"CR LF lines", "Duke\r\nNorth Carolina State\r\n", true},
+        {"LF lines", "Duke\nKansas\n", true},
+        {"mixed ends", "A\r\nB\nC\r\n", true},
+        {"no final line end", "Duke\r\nKansas", true},
+        {"empty lines", "\r\n\r\nA\r\n\n", true},
+        {"inner blanks", "St. John's  Red Storm\r\n", true},
+        {"empty file", "", true},
+        {"a comma", "Miami, Ohio\r\n", false},
+        {"a quote", "\"Duke\"\r\n", false},
+        {"a tab", "Du\tke\r\n", false},
+        {"a high byte", "Jos\xE9\r\n", false},
+        {"a lone CR", "A\rB\r\n", false},
+        {"a CR at the end", "A\r\nB\r", false},
+        {"a CR before a CR", "A\r\r\n", false},
+        {"a leading blank", "A\r\n Duke\r\n", false},
+        {"a trailing blank", "Duke \r\n", false},
+        {"a line of blanks", "A\r\n   \r\n", false},
+        {"blanks after the last line", "A\r\n  ", false},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t offset = 0; offset <= 66; ++offset) {
+            // Lines before the case's bytes move them along; "x" * n fills a line.
+            std::string bytes;
+            if (offset > 0) {
+                bytes = std::string(offset - 1, 'x') + "\n";
+            }
+            bytes += c.bytes;
+            const std::vector<std::string> fields = allFields(bytes);
+            std::array<std::string_view, 127> views;
+            const int count = plainFieldViews(bytes, views);
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset));
+            ASSERT_EQ(count >= 0, c.plain);
+            if (c.plain) {
+                ASSERT_EQ(static_cast<std::size_t>(count), fields.size());
+                EXPECT_EQ(std::vector<std::string>(views.begin(), views.begin() + count), fields);
+            }
+        }
+    }
+}
+
+// Plain lines fill no more than the views given, and bytes well after them are not
+// looked at: the reader stops there as FieldReader does for a bracket.
+TEST(FieldReader, PlainLinesStopWhenTheViewsAreFull) {
+    std::string bytes;
+    for (int i = 0; i < 140; ++i) {
+        bytes += "Team " + std::to_string(i) + "\r\n";
+    }
+    std::array<std::string_view, 127> views;
+    EXPECT_EQ(plainFieldViews(bytes + "trailing, not plain\r\n", views), 127);
+    EXPECT_EQ(views[126], "Team 126");
+    std::array<std::string_view, 3> few;
+    EXPECT_EQ(plainFieldViews("A\r\nB\r\nC\r\nD\r\n", few), 3);
+    EXPECT_EQ(few[2], "C");
 }
 
 TEST(FieldReader, RandomBytesEndWithoutHanging) {
