@@ -188,7 +188,8 @@ TEST(FieldReader, PlainLinesStopWhenTheViewsAreFull) {
         bytes += "Team " + std::to_string(i) + "\r\n";
     }
     std::array<std::string_view, 127> views;
-    EXPECT_EQ(plainFieldViews(bytes + "trailing, not plain\r\n", views), 127);
+    bytes += "trailing, not plain\r\n";
+    EXPECT_EQ(plainFieldViews(bytes, views), 127);
     EXPECT_EQ(views[126], "Team 126");
     std::array<std::string_view, 3> few;
     EXPECT_EQ(plainFieldViews("A\r\nB\r\nC\r\nD\r\n", few), 3);
