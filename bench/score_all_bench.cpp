@@ -203,14 +203,19 @@ void BM_ReadPlayerFields(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * st.range(0));
 }
 
+// The bytes of one player file, held in memory.
+std::string onePlayerFile(benchmark::State& st) {
+    std::string bytes;
+    if (readFileBytes(pool(100).players().front(), bytes)) {
+        st.SkipWithError("read failed");
+    }
+    return bytes;
+}
+
 // The field-reading rule alone, on the bytes of one player file held in memory: the
 // reader's own cost, without the system's ...
 void BM_FieldsOfOneFile(benchmark::State& st) {
-    const GeneratedPool& generated = pool(100);
-    std::string bytes;
-    if (readFileBytes(generated.players().front(), bytes)) {
-        st.SkipWithError("read failed");
-    }
+    const std::string bytes = onePlayerFile(st);
     BracketSlots storage;
     BracketViews views;
     for (auto _ : st) {
@@ -225,11 +230,7 @@ void BM_FieldsOfOneFile(benchmark::State& st) {
 
 // The same bytes taken as plain lines, as the run first tries to read a player file.
 void BM_PlainFieldsOfOneFile(benchmark::State& st) {
-    const GeneratedPool& generated = pool(100);
-    std::string bytes;
-    if (readFileBytes(generated.players().front(), bytes)) {
-        st.SkipWithError("read failed");
-    }
+    const std::string bytes = onePlayerFile(st);
     BracketViews views;
     for (auto _ : st) {
         if (plainFieldViews(bytes, views) != kSlotCount) {
