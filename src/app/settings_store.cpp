@@ -188,15 +188,22 @@ RegValue SettingsStore::readValue(std::uint32_t root, const std::string& keyPath
     return std::monostate{};
 }
 
-void SettingsStore::writeValue(std::uint32_t root, const std::string& keyPath,
-                               const std::string& valueName, int type, const std::string& value) {
-    Keys keys;
+Key* SettingsStore::keyToChange(Keys& keys, std::uint32_t root, const std::string& keyPath) const {
     if (!load(keys)) {
-        return;
+        return nullptr;
     }
     Key* key = openKey(keys, root, keyPath);
     if (key == nullptr) {
         m_prompter.message(kErrorOpeningKey);
+    }
+    return key;
+}
+
+void SettingsStore::writeValue(std::uint32_t root, const std::string& keyPath,
+                               const std::string& valueName, int type, const std::string& value) {
+    Keys keys;
+    Key* key = keyToChange(keys, root, keyPath);
+    if (key == nullptr) {
         return;
     }
     if (type != REG_SZ && type != REG_DWORD) {
@@ -226,12 +233,8 @@ void SettingsStore::writeValue(std::uint32_t root, const std::string& keyPath,
 void SettingsStore::deleteValue(std::uint32_t root, const std::string& keyPath,
                                 const std::string& valueName) {
     Keys keys;
-    if (!load(keys)) {
-        return;
-    }
-    Key* key = openKey(keys, root, keyPath);
+    Key* key = keyToChange(keys, root, keyPath);
     if (key == nullptr) {
-        m_prompter.message(kErrorOpeningKey);
         return;
     }
     auto it = std::find_if(key->values.begin(), key->values.end(),
@@ -249,12 +252,8 @@ void SettingsStore::deleteValue(std::uint32_t root, const std::string& keyPath,
 void SettingsStore::deleteKey(std::uint32_t root, const std::string& keyPath,
                               const std::string& subKeyName) {
     Keys keys;
-    if (!load(keys)) {
-        return;
-    }
-    Key* key = openKey(keys, root, keyPath);
+    Key* key = keyToChange(keys, root, keyPath);
     if (key == nullptr) {
-        m_prompter.message(kErrorOpeningKey);
         return;
     }
     const std::string subKey = normalisePath(subKeyName);

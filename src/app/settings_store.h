@@ -73,6 +73,11 @@ private:
     // The store as the file holds it now into `keys`; false when the file cannot be read.
     bool load(SettingsKeys& keys) const;
 
+    // The store into `keys` and, in it, the key a change goes to: null when the store
+    // cannot be read, or (with its message) when the key does not exist.
+    SettingsKey* keyToChange(SettingsKeys& keys, std::uint32_t root,
+                             const std::string& keyPath) const;
+
     std::string m_path;
     Prompter& m_prompter;
     // Whether this store has reported damage or unreadability: one message per run.
