@@ -8,7 +8,7 @@
 
 #include "core/pool_paths.h"
 #include "core/text.h"
-#include "failing_allocation.h"
+#include "support/failing_allocation.h"
 #include "support/fake_prompter.h"
 
 namespace pelmora {

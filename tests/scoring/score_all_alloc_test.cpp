@@ -3,52 +3,15 @@
 // other thread has ended, having shown nothing and written no page.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <string>
 
 #include "core/bracket_file.h"
 #include "scoring/score_all.h"
+#include "support/failing_allocation.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
-
-namespace {
-
-// While not zero, the first allocation of exactly this many bytes, on any thread, fails.
-std::atomic<std::size_t> g_failSize{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    std::size_t armed = size;
-    if (size != 0 && g_failSize.compare_exchange_strong(armed, 0)) {
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-// The standard library's own no-throw allocations (a stable sort's buffer) must come from
-// the same heap as the deletes above.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace pelmora {
 namespace {
@@ -105,9 +68,9 @@ TEST(ScoreAllOutOfMemory, TheRunEndsWithTheErrorOnItsOwnThread) {
             TestContext t;
             t.state.curPath = pool.path();
             t.state.scoreAll.dirPath = pool.path();
-            g_failSize = 333333;
+            test::FailAllocationOfSize failing(333333);
             EXPECT_THROW(frmScoreAll::scoreAll(t.ctx, threads), std::bad_alloc);
-            EXPECT_EQ(g_failSize.exchange(0), 0u);
+            EXPECT_TRUE(failing.failed());
             EXPECT_EQ(threadsOfTheProcess(), before);
             EXPECT_TRUE(t.prompter.shown.empty());
             EXPECT_FALSE(std::filesystem::exists(pool.file("Score.htm")));
