@@ -18,6 +18,8 @@ namespace {
 using Action = CommandLine::Action;
 using test::readBytes;
 using test::SeasonPool;
+using test::SpoiltPool;
+using test::spoiltPools;
 using test::writeBytes;
 
 CommandLine parse(const QStringList& args) {
@@ -215,45 +217,14 @@ TEST(ScoreCommand, TheSeasonOptionAndDefaultPoints) {
 }
 
 TEST(ScoreCommand, ErrorsGiveTheReportsMessagesAndStatusOne) {
-    struct Case {
-        const char* what;
-        std::function<void(const SeasonPool&)> spoil;
-        std::string message;  // with "{pool}" and "{base}" for the directories
-        bool pageWritten;
-    };
-    const std::string corrupt = "A file input error has occured.  It appears the file is corrupt: ";
-    const Case cases[] = {
-        {"no pool directory", [](const SeasonPool& s) { std::filesystem::remove_all(s.pool()); },
-         std::string(kScoreAllLoadError) + "No such file or directory", false},
-        {"a file for a pool",
-         [](const SeasonPool& s) {
-             std::filesystem::remove_all(s.pool());
-             writeBytes(s.pool(), "x");
-         },
-         std::string(kScoreAllLoadError) + "Not a directory", false},
-        {"no results bracket",
-         [](const SeasonPool& s) { std::filesystem::remove(s.pool() + "/results.bkt"); },
-         std::string(kScoreAllRunError) + "No such file or directory", false},
-        {"a short results bracket",
-         [](const SeasonPool& s) { writeBytes(s.pool() + "/results.bkt", "a\r\nb\r\n"); },
-         corrupt + "ScoreAllEOF 2", false},
-        {"a points text that is no number",
-         [](const SeasonPool& s) {
-             writeBytes(s.pool() + "/settings.bkt", "1\r\nx\r\n5\r\n7\r\n11\r\n13\r\n");
-         },
-         std::string(kScoreAllRunError) + "Invalid argument", false},
-        {"a short pool settings file",
-         [](const SeasonPool& s) { writeBytes(s.pool() + "/settings.bkt", "1\r\n3\r\n"); },
-         "Error loading settings.  No data available", false},
+    // Each way tells its message; a short player bracket is left out and the others
+    // are scored. The command also reads the season file above the pool.
+    std::vector<SpoiltPool> cases = spoiltPools();
+    cases.push_back(
         {"no season file",
          [](const SeasonPool& s) { std::filesystem::remove(s.base() + "settings.bkt"); },
-         "Could not open the season file {base}settings.bkt: No such file or directory", false},
-        // A short player bracket is told and left out; the others are scored.
-        {"a short player bracket",
-         [](const SeasonPool& s) { writeBytes(s.pool() + "/bob.bkt", "a\r\n"); },
-         corrupt + "Score_Click 1", true},
-    };
-    for (const Case& c : cases) {
+         "Could not open the season file {base}settings.bkt: No such file or directory", false});
+    for (const SpoiltPool& c : cases) {
         SCOPED_TRACE(c.what);
         SeasonPool season;
         c.spoil(season);
@@ -264,7 +235,7 @@ TEST(ScoreCommand, ErrorsGiveTheReportsMessagesAndStatusOne) {
         const ScoreRun run = score({QString::fromStdString(season.pool())});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, message + "\n");
-        if (c.pageWritten) {
+        if (c.goesOn) {
             EXPECT_EQ(run.out, "   5  Zoë <Co>\n  32  Ann\n");
             EXPECT_NE(season.page().find("<b>Ann:</b>"), std::string::npos);
         } else {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/bracket_file.h"
 #include "core/bracket_slots.h"
+#include "scoring/score_all.h"
 #include "support/temp_dir.h"
 
 namespace pelmora::test {
@@ -67,5 +70,51 @@ public:
 private:
     BracketSlots m_results;
 };
+
+// A way to spoil the pool, and the message that reading it then gives.
+struct SpoiltPool {
+    const char* what;
+    std::function<void(const SeasonPool&)> spoil;
+    std::string message;  // with "{base}" for the base directory
+    bool goesOn;          // one bracket is left out and the others are read
+};
+
+// The ways to spoil the pool that every command reading it as the season report does
+// reports alike.
+inline std::vector<SpoiltPool> spoiltPools() {
+    const std::string corrupt = "A file input error has occured.  It appears the file is corrupt: ";
+    return {
+        {"no pool directory", [](const SeasonPool& s) { std::filesystem::remove_all(s.pool()); },
+         std::string(kScoreAllLoadError) + "No such file or directory", false},
+        {"a file for a pool",
+         [](const SeasonPool& s) {
+             std::filesystem::remove_all(s.pool());
+             writeBytes(s.pool(), "x");
+         },
+         std::string(kScoreAllLoadError) + "Not a directory", false},
+        {"no results bracket",
+         [](const SeasonPool& s) { std::filesystem::remove(s.pool() + "/results.bkt"); },
+         std::string(kScoreAllRunError) + "No such file or directory", false},
+        {"a short results bracket",
+         [](const SeasonPool& s) { writeBytes(s.pool() + "/results.bkt", "a\r\nb\r\n"); },
+         corrupt + "ScoreAllEOF 2", false},
+        {"a points text that is no number",
+         [](const SeasonPool& s) {
+             writeBytes(s.pool() + "/settings.bkt", "1\r\nx\r\n5\r\n7\r\n11\r\n13\r\n");
+         },
+         std::string(kScoreAllRunError) + "Invalid argument", false},
+        {"a short pool settings file",
+         [](const SeasonPool& s) { writeBytes(s.pool() + "/settings.bkt", "1\r\n3\r\n"); },
+         "Error loading settings.  No data available", false},
+        {"points that could pass the 16-bit range",
+         [](const SeasonPool& s) {
+             writeBytes(s.pool() + "/settings.bkt", "1100\r\n3\r\n5\r\n7\r\n11\r\n13\r\n");
+         },
+         std::string(kScoreAllRunError) + "Value too large for defined data type", false},
+        {"a short player bracket",
+         [](const SeasonPool& s) { writeBytes(s.pool() + "/bob.bkt", "a\r\n"); },
+         corrupt + "Score_Click 1", true},
+    };
+}
 
 }  // namespace pelmora::test

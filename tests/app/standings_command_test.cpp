@@ -16,6 +16,8 @@ namespace pelmora {
 namespace {
 
 using test::SeasonPool;
+using test::SpoiltPool;
+using test::spoiltPools;
 using test::writeBytes;
 
 // The season pool with only the semi-finals and the final still open: the first team of
@@ -153,48 +155,17 @@ TEST(StandingsCommand, NamesAreEscapedForJson) {
 }
 
 TEST(StandingsCommand, ErrorsGiveTheReportsMessagesAndStatusOne) {
-    struct Case {
-        const char* what;
-        std::function<void(const SeasonPool&)> spoil;
-        std::string message;
-        bool printed;
-    };
-    const std::string corrupt = "A file input error has occured.  It appears the file is corrupt: ";
-    const Case cases[] = {
-        {"no pool directory", [](const SeasonPool& s) { std::filesystem::remove_all(s.pool()); },
-         std::string(kScoreAllLoadError) + "No such file or directory", false},
-        {"no results bracket",
-         [](const SeasonPool& s) { std::filesystem::remove(s.pool() + "/results.bkt"); },
-         std::string(kScoreAllRunError) + "No such file or directory", false},
-        {"a short results bracket",
-         [](const SeasonPool& s) { writeBytes(s.pool() + "/results.bkt", "a\r\nb\r\n"); },
-         corrupt + "ScoreAllEOF 2", false},
-        {"a points text that is no number",
-         [](const SeasonPool& s) {
-             writeBytes(s.pool() + "/settings.bkt", "1\r\nx\r\n5\r\n7\r\n11\r\n13\r\n");
-         },
-         std::string(kScoreAllRunError) + "Invalid argument", false},
-        {"a short pool settings file",
-         [](const SeasonPool& s) { writeBytes(s.pool() + "/settings.bkt", "1\r\n3\r\n"); },
-         "Error loading settings.  No data available", false},
-        {"points that could pass the 16-bit range",
-         [](const SeasonPool& s) {
-             writeBytes(s.pool() + "/settings.bkt", "1100\r\n3\r\n5\r\n7\r\n11\r\n13\r\n");
-         },
-         std::string(kScoreAllRunError) + "Value too large for defined data type", false},
-        // A short player bracket is told and left out; the others are in the standings.
-        {"a short player bracket",
-         [](const SeasonPool& s) { writeBytes(s.pool() + "/bob.bkt", "a\r\n"); },
-         corrupt + "Score_Click 1", true},
-    };
-    for (const Case& c : cases) {
+    // Each way tells the season report's message; a short player bracket is left out and
+    // the others are in the standings.
+    const std::vector<SpoiltPool> cases = spoiltPools();
+    for (const SpoiltPool& c : cases) {
         SCOPED_TRACE(c.what);
         OpenSemiFinals pool;
         c.spoil(pool);
         const StandingsRun run = standings({QString::fromStdString(pool.pool()), "--json"});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, c.message + "\n");
-        if (c.printed) {
+        if (c.goesOn) {
             EXPECT_EQ(run.out.find("{\"outcomes\": 8, \"exact\": true, \"players\": [{\"name\": "
                                    "\"Ann\", \"score\": 148, \"maxPossible\": 183, \"winShare\": "
                                    "8,"),
