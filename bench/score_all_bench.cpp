@@ -18,8 +18,7 @@
 #include "core/text_file.h"
 #include "scoring/score_all.h"
 #include "scoring/score_all_window.h"
-#include "support/fake_prompter.h"
-#include "support/fake_windows.h"
+#include "support/test_context.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -109,18 +108,29 @@ const GeneratedPool& pool(int players) {
     return *p;
 }
 
+// A program's state with the generated pool as its current pool, scored once.
+struct ScoredPool : test::TestContext {
+    explicit ScoredPool(const GeneratedPool& generated) {
+        state.curPath = generated.path();
+        frmScoreAll::Form_Activate(ctx);
+    }
+};
+
+// Whether a run scored every player of the pool without a message.
+bool scoredEveryPlayer(const ScoredPool& run, const GeneratedPool& generated) {
+    return run.prompter.shown.empty() &&
+           run.state.scoreAll.list.size() == generated.players().size();
+}
+
+// A run repeated, as when Score Season is opened again on the same pool.
 void BM_ScoreAllRun(benchmark::State& st) {
     const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
-    AppState state;
-    test::FakePrompter prompter;
-    test::FakeWindows windows;
-    Context ctx(state, prompter, windows);
-    state.curPath = generated.path();
+    ScoredPool run(generated);
     for (auto _ : st) {
-        frmScoreAll::Form_Activate(ctx);
-        benchmark::DoNotOptimize(state.scoreAll.list.data());
+        frmScoreAll::Form_Activate(run.ctx);
+        benchmark::DoNotOptimize(run.state.scoreAll.list.data());
     }
-    if (!prompter.shown.empty() || state.scoreAll.list.size() != generated.players().size()) {
+    if (!scoredEveryPlayer(run, generated)) {
         st.SkipWithError("the run did not score every player");
     }
     st.SetItemsProcessed(st.iterations() * st.range(0));
@@ -129,17 +139,12 @@ void BM_ScoreAllRun(benchmark::State& st) {
 // The same run with every file read and scored on the calling thread.
 void BM_ScoreAllRunOnOneThread(benchmark::State& st) {
     const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
-    AppState state;
-    test::FakePrompter prompter;
-    test::FakeWindows windows;
-    Context ctx(state, prompter, windows);
-    state.curPath = generated.path();
-    frmScoreAll::Form_Activate(ctx);
+    ScoredPool run(generated);
     for (auto _ : st) {
-        frmScoreAll::scoreAll(ctx, 1);
-        benchmark::DoNotOptimize(state.scoreAll.list.data());
+        frmScoreAll::scoreAll(run.ctx, 1);
+        benchmark::DoNotOptimize(run.state.scoreAll.list.data());
     }
-    if (!prompter.shown.empty() || state.scoreAll.list.size() != generated.players().size()) {
+    if (!scoredEveryPlayer(run, generated)) {
         st.SkipWithError("the run did not score every player");
     }
     st.SetItemsProcessed(st.iterations() * st.range(0));
@@ -258,12 +263,7 @@ void BM_ListPool(benchmark::State& st) {
 // The page is the one a run of the pool writes; its wall time is mostly the disk's.
 void BM_WritePage(benchmark::State& st) {
     const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
-    AppState state;
-    test::FakePrompter prompter;
-    test::FakeWindows windows;
-    Context ctx(state, prompter, windows);
-    state.curPath = generated.path();
-    frmScoreAll::Form_Activate(ctx);
+    const ScoredPool run(generated);
     const std::string page = generated.path() + "/Score.htm";
     std::string bytes;
     if (readFileBytes(page, bytes)) {
@@ -285,13 +285,9 @@ void BM_WindowShowsRun(benchmark::State& st) {
     static char name[] = "score_all_bench";
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
-    AppState state;
-    test::FakePrompter prompter;
-    test::FakeWindows windows;
-    Context ctx(state, prompter, windows);
-    state.curPath = generated.path();
-    frmScoreAll::Form_Activate(ctx);
-    ScoreAllWindow window(ctx);
+    ScoredPool scored(generated);
+    AppState& state = scored.state;
+    ScoreAllWindow window(scored.ctx);
     window.show();
     QApplication::processEvents();
     const std::vector<std::string> runs[2] = {state.scoreAll.list, [&] {
