@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/bracket_file.h"
+#include "core/text_file.h"
 #include "support/desktop/desktop.h"
 #include "support/desktop/main_window.h"
 #include "support/desktop/pelmora_program.h"
@@ -145,6 +147,30 @@ TEST_F(SignalTest, AtAWizardStepEndsTheProgram) {
     expectCleanEndOn(SIGTERM);
     // Step 2 had not changed the pool yet.
     EXPECT_EQ(program.storeValue("LastPath"), program.baseDirectory() + "season1/");
+}
+
+TEST_F(SignalTest, AtTheSeasonRunsShortFileBoxEndsTheProgramOnceTheRunIsDone) {
+    // Two players: Ann's bracket is whole, Bob's ends early, which the run reports in a
+    // message box part-way through.
+    program.setUpFirstRunPool();
+    const std::string pool = program.baseDirectory() + "season1/";
+    BracketSlots ann;
+    for (int s = 0; s < kSlotCount; ++s) {
+        ann[s] = "Team " + std::to_string(s);
+    }
+    ASSERT_FALSE(writeFileAtomic(pool + "Ann.bkt", bracketFileBytes(ann)));
+    ASSERT_FALSE(writeFileAtomic(pool + "Bob.bkt", "Team 0\r\nTeam 1\r\n"));
+
+    const MainWindow main(desktop, startAndWaitFor("Bracket"));
+    ASSERT_TRUE(main.choose(kScoreSeason));
+    ASSERT_NE(desktop.waitForWindow("Pelmora"), 0u) << program.output();
+    expectCleanEndOn(SIGTERM);
+    // The box closed as OK, so the run went on past Bob and wrote its page before the
+    // program ended.
+    const std::string page = test::readBytes(pool + "Score.htm");
+    EXPECT_NE(page.find("<b>Ann:</b>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("Bob"), std::string::npos) << page;
+    EXPECT_NE(page.find("</body></html>"), std::string::npos) << page;
 }
 
 TEST_F(SignalTest, DuringADownloadEndsTheProgramAndKeepsTheOldFile) {
