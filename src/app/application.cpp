@@ -12,6 +12,7 @@
 #include "app/welcome_window.h"
 #include "app/xrandr_display.h"
 #include "core/error_trap.h"
+#include "core/picks_recovery.h"
 #include "pool/download_flow.h"
 #include "pool/new_pool_wiz1.h"
 #include "pool/new_pool_wiz2.h"
@@ -47,11 +48,13 @@ Application::Application(StartOptions options)
       m_display(std::make_unique<XrandrDisplay>(XrandrDisplay::sessionDisplayName())),
       m_network(std::make_unique<QtNetwork>()),
       m_printer(std::make_unique<QtPrinter>()),
+      m_recovery(std::make_unique<PicksRecovery>(PicksRecovery::defaultDirectory())),
       m_random(std::random_device{}()) {
     m_ctx.store = m_store.get();
     m_ctx.display = m_display.get();
     m_ctx.network = m_network.get();
     m_ctx.printer = m_printer.get();
+    m_ctx.recovery = m_recovery.get();
     m_ctx.random = [this] { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random); };
     applyProgramIdentity();
     m_handlers = handlers();
@@ -78,6 +81,8 @@ BracketWindow::Handlers Application::handlers() {
         {"results_Click", results_Click},
         {"mnuexit_Click", mnuexit_Click},
         {"clearBracket_Click", clearBracket_Click},
+        {"undoPick", undoPick},
+        {"redoPick", redoPick},
         {"mnuUpdate_Click", mnuUpdate_Click},
         {"Score_Click", Score_Click},
         {"scoreAll_Click", scoreAll_Click},
@@ -184,6 +189,10 @@ void Application::start() {
         m_windows.show(WindowId::Bracket);
     }
     m_windows.refreshAll();
+    if (!m_endRequested) {
+        runHandler(m_prompter, [this] { offerRecoveredPicks(m_ctx); });
+        m_windows.refreshAll();
+    }
     m_starting = false;
 }
 

@@ -17,6 +17,7 @@ class XrandrDisplay;
 class QtNetwork;
 class QtPrinter;
 class SignalCloser;
+class PicksRecovery;
 
 // What the command line asks of a run with windows.
 struct StartOptions {
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<XrandrDisplay> m_display;
     std::unique_ptr<QtNetwork> m_network;
     std::unique_ptr<QtPrinter> m_printer;
+    std::unique_ptr<PicksRecovery> m_recovery;
     std::unique_ptr<SignalCloser> m_signals;
     std::mt19937 m_random;
     BracketWindow::Handlers m_handlers;

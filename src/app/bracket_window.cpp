@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "app/commands.h"
 #include "core/error_trap.h"
 #include "core/pick_handlers.h"
 #include "core/slot_layout.h"
@@ -135,6 +137,14 @@ void BracketWindow::buildMenus() {
 
     QMenu* actions = addMenu("actions", "Actions");
     addItem(actions, {"clearBracket", "Clear Bracket", "clearBracket_Click"});
+    addItem(actions, {"undoSeparator", "-", ""});
+    addItem(actions, {"undo", "Undo", "undoPick"});
+    addItem(actions, {"redo", "Redo", "redoPick"});
+    m_undo = actions->findChild<QAction*>(QStringLiteral("undo"));
+    m_redo = actions->findChild<QAction*>(QStringLiteral("redo"));
+    m_undo->setShortcuts(QKeySequence::Undo);
+    m_redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 
     QMenu* scoring = addMenu("scoring", "Scoring");
     addItem(scoring, {"mnuUpdate", "Update Results Bracket", "mnuUpdate_Click"});
@@ -305,6 +315,9 @@ void BracketWindow::refreshFromState() {
             field->setCursor(Qt::ArrowCursor);
         }
     }
+
+    m_undo->setEnabled(state.history.canUndo());
+    m_redo->setEnabled(state.history.canRedo());
 
     m_lblSeason->setText(toQt(state.seasonLabel));
     m_lblscore->setText(toQt(state.scoreText));
@@ -584,6 +597,15 @@ bool BracketWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void BracketWindow::closeEvent(QCloseEvent* event) {
+    // Unsaved picks are asked about first, unless the program is being ended by a signal:
+    // they stay in the recovery file then.
+    bool mayClose = true;
+    pelmora::runHandler(m_ctx.prompter, [&] { mayClose = settleUnsavedPicks(m_ctx); });
+    if (!mayClose && !m_ctx.state.endRequested) {
+        event->ignore();
+        m_ctx.windows.refreshAll();
+        return;
+    }
     if (m_onClose) {
         pelmora::runHandler(m_ctx.prompter, m_onClose);
     }

@@ -14,6 +14,7 @@
 #include "core/bracket_slots.h"
 #include "core/context.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -84,6 +85,8 @@ private:
     QComboBox* m_quickpool = nullptr;
     QComboBox* m_quickplayer = nullptr;
     QLineEdit* m_txtcurpath = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
     // Every control of the client area, hidden ones included: what a rescale moves.
     std::vector<QWidget*> m_controls;
     // Labels that size themselves to their text.

@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
+#include "scoring/score_click.h"
 
 namespace pelmora {
 
@@ -51,8 +54,16 @@ std::error_code saveUnderBracketName(Context& ctx) {
     return saveAs(ctx, name);
 }
 
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 std::error_code newBracket(Context& ctx) {
     AppState& state = ctx.state;
+    if (!settleUnsavedPicks(ctx)) {
+        return {};
+    }
     loadBkt(ctx, "initial");
     const auto number = static_cast<std::int64_t>(std::trunc(ctx.random() * 10000.0));
     const std::string answer =
@@ -65,13 +76,84 @@ std::error_code newBracket(Context& ctx) {
         ctx.prompter.message(refusedNameText("player", answer));
         return {};
     }
+    if (fileExists(bracketPath(state, answer)) &&
+        ctx.prompter.message(replaceBracketText(answer), Buttons::YesNoDefaultNo) != Answer::Yes) {
+        return {};
+    }
     state.checkOnSave = false;
     const FlagRestorer restore(state.checkOnSave);
     saveBkt(ctx, answer);
     return {};
 }
 
+// Sets the current pool path for a while and puts it back when the scope ends.
+class PoolPathFor {
+public:
+    PoolPathFor(AppState& state, const std::string& path)
+        : m_state(state), m_saved(getcurPath(state)) {
+        setCurPath(m_state, path);
+    }
+    ~PoolPathFor() { setCurPath(m_state, m_saved); }
+    PoolPathFor(const PoolPathFor&) = delete;
+    PoolPathFor& operator=(const PoolPathFor&) = delete;
+
+private:
+    AppState& m_state;
+    std::string m_saved;
+};
+
+// Undo or Redo: the slots of the step, unsaved unless they are what the file holds,
+// scored as a pick is.
+void stepThroughHistory(Context& ctx,
+                        std::optional<BracketSlots> (PickHistory::*step)(const BracketSlots&)) {
+    AppState& state = ctx.state;
+    auto slots = (state.history.*step)(state.slots);
+    if (!slots) {
+        return;
+    }
+    state.slots = std::move(*slots);
+    state.unsavedChanges = !state.history.matchesSaved(state.slots);
+    if (state.options.advance) {
+        Score_Click(ctx);
+    }
+    keepPicksForRecovery(ctx);
+}
+
 }  // namespace
+
+std::string unsavedPicksText(const std::string& bracketName) {
+    return "The picks in " + bracketName + " have not been saved.";
+}
+
+std::string replaceBracketText(const std::string& bracketName) {
+    return bracketName + ".bkt already exists. Do you want to replace it?";
+}
+
+bool settleUnsavedPicks(Context& ctx) {
+    AppState& state = ctx.state;
+    if (!state.unsavedChanges) {
+        return true;
+    }
+    if (state.endRequested) {
+        return false;
+    }
+    switch (ctx.prompter.message(unsavedPicksText(state.bracketName), Buttons::SaveDiscardCancel)) {
+        case Answer::Save: {
+            // Into the pool the bracket came from, even where the wizard has moved on.
+            const std::string home =
+                state.bracketPoolPath.empty() ? getcurPath(state) : state.bracketPoolPath;
+            const PoolPathFor inHome(state, home);
+            save_Click(ctx);
+            return !state.unsavedChanges;
+        }
+        case Answer::Discard:
+            state.unsavedChanges = false;
+            keepPicksForRecovery(ctx);
+            return true;
+        default:
+            return false;
+    }
+}
 
 void trapErrors(Context& ctx, std::string_view prefix,
                 const std::function<std::error_code()>& body) {
@@ -164,11 +246,17 @@ void initial_Click(Context& ctx) {
 }
 
 void loadInitial_Click(Context& ctx) {
+    if (!settleUnsavedPicks(ctx)) {
+        return;
+    }
     trapErrors(ctx, "An error occured in Sub loadInitial_Click(). ",
                [&] { return loadAs(ctx, "initial"); });
 }
 
 void loadResults_Click(Context& ctx) {
+    if (!settleUnsavedPicks(ctx)) {
+        return;
+    }
     trapErrors(ctx, "An error occured in Sub loadResults_Click(). ",
                [&] { return loadAs(ctx, "results"); });
 }
@@ -183,10 +271,24 @@ void mnuexit_Click(Context& ctx) {
 }
 
 void clearBracket_Click(Context& ctx) {
+    if (!settleUnsavedPicks(ctx)) {
+        return;
+    }
     trapErrors(ctx, "An error occured in Sub clearBracket_Click(). ", [&] {
-        std::fill(ctx.state.slots.begin(), ctx.state.slots.end(), std::string());
+        AppState& state = ctx.state;
+        state.history.record(state.slots);
+        std::fill(state.slots.begin(), state.slots.end(), std::string());
+        keepPicksForRecovery(ctx);
         return std::error_code{};
     });
+}
+
+void undoPick(Context& ctx) {
+    stepThroughHistory(ctx, &PickHistory::undo);
+}
+
+void redoPick(Context& ctx) {
+    stepThroughHistory(ctx, &PickHistory::redo);
 }
 
 void scoreAll_Click(Context& ctx) {

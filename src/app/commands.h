@@ -34,6 +34,21 @@ inline constexpr std::size_t kExtensionLength = 4;
 [[nodiscard]] std::optional<std::string> dropLastCharacters(std::string_view text,
                                                             std::size_t count);
 
+// The question asked before unsaved picks would be lost: "The picks in NAME have not
+// been saved."
+[[nodiscard]] std::string unsavedPicksText(const std::string& bracketName);
+
+// The question asked before New Bracket replaces an existing player's file.
+[[nodiscard]] std::string replaceBracketText(const std::string& bracketName);
+
+// Before the bracket on show is replaced or cleared, or the program ends: when it has
+// unsaved picks, asks Save, Discard or Cancel. Save saves it as Save Bracket does (its
+// own questions included), into the pool it came from; Discard drops the picks. True
+// when the caller may go on: nothing was unsaved, it saved, or the picks were dropped.
+// False on Cancel, a save that did not happen, or while the program is ending (its
+// picks then stay in the recovery file).
+[[nodiscard]] bool settleUnsavedPicks(Context& ctx);
+
 // File menu.
 void newPool_Click(Context& ctx);
 void newBracket_Click(Context& ctx);
@@ -49,6 +64,9 @@ void mnuexit_Click(Context& ctx);
 // Actions and Scoring menus ("Score this Bracket" is Score_Click, "Update Results
 // Bracket" belongs to the downloads).
 void clearBracket_Click(Context& ctx);
+// Undo and Redo of the picks and clearings of the bracket on show (Actions menu).
+void undoPick(Context& ctx);
+void redoPick(Context& ctx);
 void scoreAll_Click(Context& ctx);
 void options_Click(Context& ctx);
 

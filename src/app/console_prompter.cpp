@@ -8,15 +8,7 @@ Answer ConsolePrompter::message(const std::string& text, Buttons buttons,
                                 const std::string& /*title*/) {
     ++m_told;
     m_err << text << '\n' << std::flush;
-    switch (buttons) {
-        case Buttons::Ok:
-            return Answer::Ok;
-        case Buttons::OkCancel:
-            return Answer::Cancel;
-        case Buttons::YesNo:
-            return Answer::No;
-    }
-    return Answer::Ok;
+    return unansweredAnswer(buttons);
 }
 
 std::string ConsolePrompter::input(const std::string& prompt, const std::string& /*title*/,

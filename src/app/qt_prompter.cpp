@@ -5,9 +5,12 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 #include "app/screen_area.h"
+
+#include <algorithm>
 
 namespace pelmora {
 
@@ -15,20 +18,6 @@ namespace {
 
 QString toQt(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-// The answer of a box closed without a button: Cancel where it has one, No for a
-// question, OK for a box with OK alone.
-Answer closedAnswer(Buttons buttons) {
-    switch (buttons) {
-        case Buttons::OkCancel:
-            return Answer::Cancel;
-        case Buttons::YesNo:
-            return Answer::No;
-        case Buttons::Ok:
-            break;
-    }
-    return Answer::Ok;
 }
 
 }  // namespace
@@ -51,6 +40,17 @@ int QtPrompter::run(QDialog& dialog) {
 
 void QtPrompter::dismissAll() {
     m_dismissed = true;
+    // A question that one of the dialogs asks of its own (the save dialog's "already
+    // exists" box) runs an event loop inside the dialog's: it goes first, or the
+    // dialog's loop could never end.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog != nullptr && dialog->isVisible() && dialog->isModal() &&
+            std::none_of(m_open.begin(), m_open.end(),
+                         [dialog](const QPointer<QDialog>& own) { return own == dialog; })) {
+            dialog->reject();
+        }
+    }
     // The innermost first: each ends its own event loop.
     for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
         if (QDialog* dialog = it->data()) {
@@ -61,7 +61,7 @@ void QtPrompter::dismissAll() {
 
 Answer QtPrompter::message(const std::string& text, Buttons buttons, const std::string& title) {
     if (m_dismissed) {
-        return closedAnswer(buttons);
+        return unansweredAnswer(buttons);
     }
     refreshWindows();
     QMessageBox box(QApplication::activeWindow());
@@ -82,10 +82,37 @@ Answer QtPrompter::message(const std::string& text, Buttons buttons, const std::
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.setDefaultButton(QMessageBox::Yes);
             break;
+        case Buttons::YesNoDefaultNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::No);
+            box.setEscapeButton(QMessageBox::No);
+            break;
+        case Buttons::SaveDiscardCancel:
+            box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Save);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        case Buttons::RestoreDiscard: {
+            QPushButton* restore =
+                box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+            box.addButton(QMessageBox::Discard);
+            box.setDefaultButton(restore);
+            break;
+        }
     }
     const int pressed = run(box);
     if (m_dismissed) {
-        return closedAnswer(buttons);
+        return unansweredAnswer(buttons);
+    }
+    if (buttons == Buttons::RestoreDiscard) {
+        // Escape or the close box leaves the question for the next start.
+        QAbstractButton* clicked = box.clickedButton();
+        if (clicked != nullptr && clicked == box.button(QMessageBox::Discard)) {
+            return Answer::Discard;
+        }
+        return clicked != nullptr && box.buttonRole(clicked) == QMessageBox::AcceptRole
+                   ? Answer::Restore
+                   : Answer::Cancel;
     }
     switch (pressed) {
         case QMessageBox::Ok:
@@ -96,9 +123,13 @@ Answer QtPrompter::message(const std::string& text, Buttons buttons, const std::
             return Answer::Yes;
         case QMessageBox::No:
             return Answer::No;
+        case QMessageBox::Save:
+            return Answer::Save;
+        case QMessageBox::Discard:
+            return Answer::Discard;
         default:
-            // A box with OK and Cancel closed any other way counts as Cancel.
-            return buttons == Buttons::OkCancel ? Answer::Cancel : Answer::Ok;
+            // A box closed any other way counts as closed without a button.
+            return unansweredAnswer(buttons);
     }
 }
 

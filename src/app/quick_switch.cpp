@@ -45,6 +45,10 @@ void Quickpool_click(Context& ctx) {
         if (const auto error = listFiles(poolPath, files)) {
             return error;
         }
+        if (!settleUnsavedPicks(ctx)) {
+            box.text = state.seasonLabel;  // the pool on show stays
+            return {};
+        }
         state.file1Path = poolPath;
         setCurPath(state, poolPath);
         state.seasonLabel = box.text;

@@ -1,6 +1,5 @@
 #include "app/settings_file.h"
 
-#include <charconv>
 #include <cstdio>
 #include <optional>
 
@@ -11,43 +10,6 @@ namespace pelmora {
 namespace {
 
 constexpr std::string_view kHeader = "pelmora settings 1";
-
-std::string escape(std::string_view text, std::string_view special) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F || c == '%' || special.find(c) != std::string_view::npos) {
-            out += '%';
-            out += kHex[u >> 4];
-            out += kHex[u & 0x0F];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> unescape(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) {
-            return std::nullopt;
-        }
-        unsigned value = 0;
-        auto [end, ec] = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
-        if (ec != std::errc() || end != text.data() + i + 3) {
-            return std::nullopt;
-        }
-        out += static_cast<char>(value);
-        i += 2;
-    }
-    return out;
-}
 
 // A key path in its stored form: the components between the "\" separators, empty ones
 // dropped.
@@ -103,7 +65,7 @@ std::optional<std::pair<std::uint32_t, std::string>> parseKeyLine(std::string_vi
         return std::nullopt;
     }
     auto root = parseSettingsNumber<std::uint32_t>(line.substr(0, blank), 16);
-    auto path = unescape(line.substr(blank + 1));
+    auto path = percentUnescape(line.substr(blank + 1));
     if (!root || !path || normalisePathImpl(*path) != *path) {
         return std::nullopt;
     }
@@ -119,9 +81,9 @@ std::optional<SettingsValue> parseValueLine(std::string_view line) {
     if (colon == std::string_view::npos) {
         return std::nullopt;
     }
-    auto name = unescape(line.substr(0, equals));
+    auto name = percentUnescape(line.substr(0, equals));
     auto type = parseSettingsNumber<int>(line.substr(equals + 1, colon - equals - 1));
-    auto data = unescape(line.substr(colon + 1));
+    auto data = percentUnescape(line.substr(colon + 1));
     if (!name || !type || !data || (*type == 4 && !parseSettingsNumber<std::int32_t>(*data))) {
         return std::nullopt;
     }
@@ -183,14 +145,14 @@ std::string serialiseSettings(const SettingsKeys& keys) {
         out += '[';
         out += root;
         out += ' ';
-        out += escape(key.path, "]");
+        out += percentEscape(key.path, "]");
         out += "]\n";
         for (const SettingsValue& value : key.values) {
-            out += escape(value.name, "=:[");
+            out += percentEscape(value.name, "=:[");
             out += '=';
             out += std::to_string(value.type);
             out += ':';
-            out += escape(value.data, "");
+            out += percentEscape(value.data, "");
             out += '\n';
         }
     }

@@ -6,6 +6,7 @@
 #include <span>
 #include <system_error>
 
+#include "app/commands.h"
 #include "app/display_mode.h"
 #include "app/settings_store.h"
 #include "core/bracket_file.h"
@@ -14,6 +15,7 @@
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
+#include "scoring/score_click.h"
 
 namespace pelmora {
 
@@ -237,11 +239,111 @@ void Form_Load(Context& ctx) {
     state.firstRoundEditable = false;
 }
 
+std::string recoveredPicksText(const UnsavedPicks& picks) {
+    return "Pelmora found picks in " + picks.bracketName + " that were not saved (" +
+           picks.savedAt + "). Restore them?";
+}
+
+std::string setAsideText(const std::string& path, const std::string& problem,
+                         const std::string& newPath) {
+    std::string text =
+        "Pelmora could not restore the unsaved picks kept in " + path + ": " + problem + ".";
+    if (!newPath.empty()) {
+        text += " The file was set aside as " + newPath + ".";
+    }
+    return text;
+}
+
+namespace {
+
+// Why left-over picks cannot be put back, or nothing when they can.
+std::optional<std::string> restoreProblem(const LeftOverPicks& left) {
+    if (!left.picks) {
+        return "the file is damaged";
+    }
+    const UnsavedPicks& picks = *left.picks;
+    if (directoryError(picks.poolPath)) {
+        return "the pool folder " + picks.poolPath + " is gone";
+    }
+    if (!isSafeName(picks.bracketName)) {
+        return "the file is damaged";
+    }
+    const std::string file = picks.poolPath + kSepStr + picks.bracketName + ".bkt";
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return "the bracket file " + file + " is gone";
+    }
+    return std::nullopt;
+}
+
+// Opens the pool and bracket of `picks` and puts the picks back, unsaved: one undo step
+// takes the bracket back to what its file holds.
+void restorePicks(Context& ctx, const UnsavedPicks& picks) {
+    AppState& state = ctx.state;
+    std::string pool = picks.poolPath;
+    while (pool.size() > 1 && pool.back() == kSep) {
+        pool.pop_back();
+    }
+    setCurPath(state, pool);
+    state.dir1Path = pool;
+    state.file1Path = pool;
+    state.seasonLabel = afterLastBackslash(pool);
+    loadBkt(ctx, picks.bracketName);
+    state.history.record(state.slots);
+    state.slots = picks.slots;
+    state.unsavedChanges = !state.history.matchesSaved(state.slots);
+    if (state.options.advance) {
+        Score_Click(ctx);
+    }
+    keepPicksForRecovery(ctx);
+}
+
+}  // namespace
+
+void offerRecoveredPicks(Context& ctx) {
+    if (ctx.recovery == nullptr) {
+        return;
+    }
+    PicksRecovery& recovery = *ctx.recovery;
+    for (const LeftOverPicks& left : recovery.claimLeftOvers()) {
+        if (ctx.state.endRequested) {
+            recovery.releaseLeftOver(left.path);
+            continue;
+        }
+        if (const auto problem = restoreProblem(left)) {
+            std::string newPath;
+            (void)recovery.setAside(left.path, newPath);
+            ctx.prompter.message(setAsideText(left.path, *problem, newPath));
+            continue;
+        }
+        switch (ctx.prompter.message(recoveredPicksText(*left.picks), Buttons::RestoreDiscard)) {
+            case Answer::Restore:
+                // Picks restored a moment ago are not dropped for these without a word.
+                if (!settleUnsavedPicks(ctx)) {
+                    recovery.releaseLeftOver(left.path);
+                    break;
+                }
+                restorePicks(ctx, *left.picks);
+                // This run's own recovery file holds them now.
+                recovery.removeLeftOver(left.path);
+                break;
+            case Answer::Discard:
+                recovery.removeLeftOver(left.path);
+                break;
+            default:
+                recovery.releaseLeftOver(left.path);  // asked again at the next start
+                break;
+        }
+        ctx.windows.refreshAll();
+    }
+}
+
 void Form_Unload(Context& ctx) {
     const AppState& state = ctx.state;
     writeSetting(ctx, "LastPath", getcurPath(state));
     writeSetting(ctx, "LastBracket", state.bracketName);
     writeSetting(ctx, "LastPool", state.seasonLabel);
+    keepPicksForRecovery(ctx);
     restoreDisplayMode(ctx);
 }
 

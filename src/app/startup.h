@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "core/picks_recovery.h"
 
 namespace pelmora {
 
@@ -32,8 +33,20 @@ void enterProgram(Context& ctx);
 // start; when it is asked to end during the set-up, the load stops after it.
 void Form_Load(Context& ctx);
 
+// Once the main window is up: offers the picks that an earlier run left unsaved when it
+// was killed or lost power (its recovery files), one question each. Restore opens that
+// pool and bracket and puts the picks back, unsaved; Discard drops them. A file whose
+// pool or bracket is gone, or that is damaged, is reported once and set aside.
+void offerRecoveredPicks(Context& ctx);
+
+// The question that offers left-over picks, and the report of a file set aside.
+[[nodiscard]] std::string recoveredPicksText(const UnsavedPicks& picks);
+[[nodiscard]] std::string setAsideText(const std::string& path, const std::string& problem,
+                                       const std::string& newPath);
+
 // Closing the main window: stores the pool path, the bracket name and the pool name for
-// the next start, and switches the display back.
+// the next start, and switches the display back. Picks still unsaved (the program was
+// asked to end by a signal) stay in the recovery file; otherwise it goes.
 void Form_Unload(Context& ctx);
 
 }  // namespace pelmora

@@ -7,6 +7,7 @@
 
 #include "core/bracket_slots.h"
 #include "core/colour.h"
+#include "core/pick_history.h"
 #include "core/slot_layout.h"
 
 namespace pelmora {
@@ -134,6 +135,11 @@ struct AppState {
     std::string scoreText = "Score: ";    // lblscore
     bool unsavedChanges = false;
     bool checkOnSave = true;
+    // The undo and redo steps of the picks of the bracket on show.
+    PickHistory history;
+    // The pool folder the bracket on show was loaded from or saved to: where its unsaved
+    // picks belong, even while the wizard has moved the current pool on.
+    std::string bracketPoolPath;
     int dragFromSlot = 0;
     int dragOverSlot = 0;
     bool dragActive = false;

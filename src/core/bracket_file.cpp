@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/bracket_reader.h"
+#include "core/picks_recovery.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -15,6 +16,15 @@ namespace {
 
 void greyPickFields(AppState& state) {
     std::fill(state.slotColours.begin() + 60, state.slotColours.end(), kLightGrey);
+}
+
+// A bracket was loaded into the slots: its history starts afresh, and its picks belong
+// to the current pool.
+void startHistory(Context& ctx) {
+    AppState& state = ctx.state;
+    state.history.reset(state.slots);
+    state.bracketPoolPath = getcurPath(state);
+    keepPicksForRecovery(ctx);
 }
 
 }  // namespace
@@ -53,6 +63,9 @@ void saveBkt(Context& ctx, const std::string& name) {
     }
     state.checkOnSave = true;
     state.unsavedChanges = false;
+    state.history.markSaved(state.slots);
+    state.bracketPoolPath = getcurPath(state);
+    keepPicksForRecovery(ctx);
 }
 
 void loadBkt(Context& ctx, const std::string& name) {
@@ -61,6 +74,7 @@ void loadBkt(Context& ctx, const std::string& name) {
     state.setBracketName(name);
     const std::string path = bracketPath(state, name);
     const FieldsRead read = readFields(path, state.slots);
+    startHistory(ctx);
     if (read.error) {
         ctx.prompter.message("Error from Sub loadBkt(filename) " + describe(read.error) + "     " +
                              path);
@@ -84,6 +98,7 @@ void loadBktpath(Context& ctx, const std::string& path) {
     greyPickFields(state);
     const FieldsRead read = readFields(path, state.slots);
     if (read.error) {
+        startHistory(ctx);
         ctx.prompter.message("An error occured in Sub loadBktpath(path). " + describe(read.error) +
                              "   " + path);
         return;
@@ -106,6 +121,27 @@ void loadBktpath(Context& ctx, const std::string& path) {
         Score_Click(ctx);
     }
     state.unsavedChanges = false;
+    startHistory(ctx);
+}
+
+void keepPicksForRecovery(Context& ctx) {
+    if (ctx.recovery == nullptr) {
+        return;
+    }
+    const AppState& state = ctx.state;
+    if (!state.unsavedChanges) {
+        ctx.recovery->forget();
+        return;
+    }
+    UnsavedPicks picks{state.bracketPoolPath.empty() ? getcurPath(state) : state.bracketPoolPath,
+                       state.bracketName,
+                       {},
+                       state.slots};
+    if (ctx.recovery->keepsAlready(picks)) {
+        return;
+    }
+    picks.savedAt = localTimeNow();
+    (void)ctx.recovery->keep(picks);
 }
 
 }  // namespace pelmora

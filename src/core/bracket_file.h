@@ -34,4 +34,9 @@ void loadBkt(Context& ctx, const std::string& name);
 // changes.
 void loadBktpath(Context& ctx, const std::string& path);
 
+// Brings the recovery file of this run up to date with the bracket on show: its picks
+// while they are unsaved, no file once they are saved or dropped. Rewrites the file only
+// when what it would hold has changed.
+void keepPicksForRecovery(Context& ctx);
+
 }  // namespace pelmora

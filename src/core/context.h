@@ -12,6 +12,7 @@ class SettingsStore;
 class DisplayPort;
 class NetworkPort;
 class PrinterPort;
+class PicksRecovery;
 
 // What every flow works with: the state, the Prompter, the windows and the ports
 // to the operating system. Ports a flow does not use may be left null.
@@ -25,6 +26,8 @@ struct Context {
     DisplayPort* display = nullptr;
     NetworkPort* network = nullptr;
     PrinterPort* printer = nullptr;
+    // Where unsaved picks are kept against a crash; none, and none are kept, when null.
+    PicksRecovery* recovery = nullptr;
     // A random fraction in [0, 1), for the default player name.
     std::function<double()> random;
 };

@@ -1,5 +1,6 @@
 #include "core/pick_handlers.h"
 
+#include "core/bracket_file.h"
 #include "core/error_trap.h"
 #include "core/picking.h"
 #include "scoring/score_click.h"
@@ -12,10 +13,13 @@ void team_Click(Context& ctx, int index) {
         if (!state.options.advance) {
             return std::error_code{};
         }
+        const BracketSlots before = state.slots;
         if (advanceTeam(state.slots, index)) {
             state.unsavedChanges = true;
+            state.history.record(before);
         }
         Score_Click(ctx);
+        keepPicksForRecovery(ctx);
         return std::error_code{};
     });
 }

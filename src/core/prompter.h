@@ -9,8 +9,28 @@ namespace pelmora {
 // The program's title: the caption of every message box that has none of its own.
 inline constexpr const char* kProgramTitle = "Pelmora";
 
-enum class Buttons { Ok, OkCancel, YesNo };
-enum class Answer { Ok, Cancel, Yes, No };
+// The buttons of a message box; the first named is the default, Escape the last, but
+// for YesNoDefaultNo (No the default) and RestoreDiscard (Escape keeps the question for
+// later: Cancel).
+enum class Buttons { Ok, OkCancel, YesNo, YesNoDefaultNo, SaveDiscardCancel, RestoreDiscard };
+enum class Answer { Ok, Cancel, Yes, No, Save, Discard, Restore };
+
+// The answer of a box that nobody answers (closed without a button, or when no one can
+// be asked): Cancel where it has one, No for a question, OK for a box with OK alone.
+[[nodiscard]] constexpr Answer unansweredAnswer(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::OkCancel:
+        case Buttons::SaveDiscardCancel:
+        case Buttons::RestoreDiscard:
+            return Answer::Cancel;
+        case Buttons::YesNo:
+        case Buttons::YesNoDefaultNo:
+            return Answer::No;
+        case Buttons::Ok:
+            break;
+    }
+    return Answer::Ok;
+}
 
 // Where an input box appears.
 enum class InputPlacement { Default, TopLeftAtScreenCentre };

@@ -3,6 +3,7 @@
 #include "core/error_trap.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 namespace pelmora {
@@ -129,6 +130,43 @@ void sortIgnoringCase(std::vector<std::string>& texts) {
         sorted.push_back(std::move(texts[key.second]));
     }
     texts = std::move(sorted);
+}
+
+std::string percentEscape(std::string_view text, std::string_view special) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || c == '%' || special.find(c) != std::string_view::npos) {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> percentUnescape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) {
+            return std::nullopt;
+        }
+        unsigned value = 0;
+        auto [end, ec] = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
+        if (ec != std::errc() || end != text.data() + i + 3) {
+            return std::nullopt;
+        }
+        out += static_cast<char>(value);
+        i += 2;
+    }
+    return out;
 }
 
 }  // namespace pelmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,5 +54,12 @@ void appendFoldedCase(std::string& out, std::string_view text);
 // order, which is the order of the characters); texts that differ only in case keep
 // their order. Each text is folded once.
 void sortIgnoringCase(std::vector<std::string>& texts);
+
+// `text` with every control character, "%" and each character of `special` written as
+// "%" and two hex digits ("%25"), so that it fits on one line of a text file.
+[[nodiscard]] std::string percentEscape(std::string_view text, std::string_view special = {});
+
+// The text that percentEscape wrote; nothing when a "%" is not followed by two hex digits.
+[[nodiscard]] std::optional<std::string> percentUnescape(std::string_view text);
 
 }  // namespace pelmora

@@ -312,6 +312,10 @@ void newPoolWiz3_Command1_Click(Context& ctx) {
 void newPoolWiz3_cmdnext_Click(Context& ctx) {
     AppState& state = ctx.state;
     WizardState& w = state.wizard;
+    // The main window moves on to the new pool's bracket.
+    if (!settleUnsavedPicks(ctx)) {
+        return;
+    }
     ctx.windows.hide(WindowId::Wizard3);
     forgetRun(w);
     // From here on the main window works in the new pool.
@@ -319,6 +323,9 @@ void newPoolWiz3_cmdnext_Click(Context& ctx) {
     state.seasonLabel = w.poolName;
     if (!w.downloadChosen) {
         clearBracket_Click(ctx);
+        // The empty bracket to fill in starts a history of its own.
+        state.history.reset(state.slots);
+        state.bracketPoolPath = getcurPath(state);
         ctx.prompter.message(kFillInInitial);
         ctx.windows.show(WindowId::Wizard4);
         state.firstRoundEditable = true;

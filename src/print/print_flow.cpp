@@ -3,6 +3,7 @@
 #include <memory>
 #include <system_error>
 
+#include "app/commands.h"
 #include "core/bracket_file.h"
 #include "core/bracket_reader.h"
 #include "core/directory_listing.h"
@@ -90,15 +91,19 @@ void cmdPrint_Click(Context& ctx) {
 
 void cmdPrintSelected_Click(Context& ctx) {
     PrintState& print = ctx.state.print;
-    if (print.includeScore) {
-        printSummary(ctx);
-    }
-
     std::vector<int> positions;
     for (std::size_t i = 0; i < print.list.size() && i < print.selected.size(); ++i) {
         if (print.selected[i]) {
             positions.push_back(static_cast<int>(i));
         }
+    }
+    // The batch loads each bracket into the main window: once, before it starts.
+    if (!positions.empty() && !settleUnsavedPicks(ctx)) {
+        return;
+    }
+
+    if (print.includeScore) {
+        printSummary(ctx);
     }
 
     for (const int position : positions) {

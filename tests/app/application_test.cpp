@@ -53,6 +53,7 @@ public:
     FreshHome() : m_oldHome(getenv("HOME")) {
         setenv("HOME", dir.path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+        unsetenv("XDG_STATE_HOME");
     }
     ~FreshHome() {
         setenv("HOME", m_oldHome.c_str(), 1);

@@ -205,8 +205,10 @@ TEST_F(BracketWindowTest, MenuBarHoldsTheWholeMenuTree) {
             for (QAction* a : actions) {
                 const std::string caption = a->isSeparator() ? "-" : a->text().toStdString();
                 tree.push_back(indent + a->objectName().toStdString() + " " + caption);
-                EXPECT_TRUE(a->isEnabled()) << caption;
-                EXPECT_TRUE(a->shortcut().isEmpty()) << caption;
+                // Undo and Redo have their keys, and wait for something to undo or redo.
+                const bool history = caption == "Undo" || caption == "Redo";
+                EXPECT_EQ(a->isEnabled(), !history) << caption;
+                EXPECT_EQ(a->shortcut().isEmpty(), !history) << caption;
                 if (a->menu() != nullptr) {
                     EXPECT_EQ(a->menu()->objectName(), a->objectName());
                     walk(a->menu()->actions(), indent + "  ");
@@ -232,6 +234,9 @@ TEST_F(BracketWindowTest, MenuBarHoldsTheWholeMenuTree) {
         "  mnuexit Exit",
         "actions Actions",
         "  clearBracket Clear Bracket",
+        "  undoSeparator -",
+        "  undo Undo",
+        "  redo Redo",
         "scoring Scoring",
         "  mnuUpdate Update Results Bracket",
         "  qwer -",

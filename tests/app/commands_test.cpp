@@ -103,17 +103,37 @@ TEST_F(CommandsTest, NewBracketEndsOnCancelAndOnTheReservedNames) {
     }
 }
 
-TEST_F(CommandsTest, NewBracketReplacesAnExistingPlayerWithoutAQuestion) {
-    t.state.unsavedChanges = true;
-    t.prompter.inputs = {"Ann"};
-    cmdnewBracket_Click(t.ctx);
-    // The initial bracket has 63 empty slots, yet the completeness question is not asked.
-    EXPECT_TRUE(t.prompter.messages().empty());
-    EXPECT_EQ(readBytes(file("Ann.bkt")), readBytes(file("initial.bkt")));
-    EXPECT_EQ(t.state.bracketName, "Ann");
-    EXPECT_TRUE(t.state.options.advance);
-    EXPECT_TRUE(t.state.checkOnSave);
-    EXPECT_FALSE(t.state.unsavedChanges);
+TEST_F(CommandsTest, NewBracketOverAnExistingPlayerAsksBeforeReplacingTheFile) {
+    const std::string annBefore = readBytes(file("Ann.bkt"));
+    const struct {
+        Answer answer;
+        bool replaced;
+    } cases[] = {{Answer::No, false}, {Answer::Yes, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replaced ? "Yes" : "No");
+        writeBytes(file("Ann.bkt"), annBefore);
+        t.prompter.shown.clear();
+        t.prompter.inputs = {"Ann"};
+        t.prompter.answers = {c.answer};
+        cmdnewBracket_Click(t.ctx);
+        // One question, with No the default; the initial bracket has 63 empty slots, yet
+        // the completeness question is not asked.
+        ASSERT_EQ(t.prompter.messages(),
+                  std::vector<std::string>{"Ann.bkt already exists. Do you want to replace it?"});
+        EXPECT_EQ(t.prompter.shown.back().buttons, Buttons::YesNoDefaultNo);
+        EXPECT_EQ(t.prompter.shown.back().title, "Pelmora");
+        if (c.replaced) {
+            EXPECT_EQ(readBytes(file("Ann.bkt")), readBytes(file("initial.bkt")));
+            EXPECT_EQ(t.state.bracketName, "Ann");
+            EXPECT_TRUE(t.state.options.advance);
+        } else {
+            EXPECT_EQ(readBytes(file("Ann.bkt")), annBefore);
+            EXPECT_EQ(t.state.bracketName, "initial");
+            EXPECT_FALSE(t.state.options.advance);
+        }
+        EXPECT_TRUE(t.state.checkOnSave);
+        EXPECT_FALSE(t.state.unsavedChanges);
+    }
 }
 
 TEST_F(CommandsTest, NewBracketTakesInitialWithACapitalAsAPlayer) {
@@ -152,8 +172,10 @@ TEST_F(CommandsTest, NewBracketSetsCheckOnSaveAgainWhenTheSaveFails) {
     fs::create_directory(file("Dee.bkt"));
     t.prompter.inputs = {"Dee"};
     newBracket_Click(t.ctx);
-    ASSERT_EQ(t.prompter.messages().size(), 1u);
-    EXPECT_EQ(t.prompter.messages()[0].rfind("An error occured in Sub saveBkt(filename). ", 0), 0u);
+    // Something named like the player's file is there: asked first, and answered Yes.
+    ASSERT_EQ(t.prompter.messages().size(), 2u);
+    EXPECT_EQ(t.prompter.messages()[0], replaceBracketText("Dee"));
+    EXPECT_EQ(t.prompter.messages()[1].rfind("An error occured in Sub saveBkt(filename). ", 0), 0u);
     EXPECT_TRUE(t.state.checkOnSave);
 }
 

@@ -100,33 +100,32 @@ TEST_F(QuickSwitchTest, MissingBaseDirectoryLeavesThePoolListEmpty) {
     EXPECT_EQ(t.state.quickPool.text, "");
 }
 
-TEST_F(QuickSwitchTest, PoolSwitchOpensTheInitialBracketAndLosesUnsavedPicks) {
+TEST_F(QuickSwitchTest, PoolSwitchOpensTheInitialBracketOnceUnsavedPicksAreDropped) {
     t.state.unsavedChanges = true;
+    t.prompter.answers = {Answer::Discard};
     choosePool("Home");
-    EXPECT_TRUE(t.prompter.shown.empty());
+    ASSERT_EQ(t.prompter.messages(), Names{unsavedPicksText("Ann")});
+    t.prompter.shown.clear();
     EXPECT_EQ(getcurPath(t.state), basePath + "Home");
     EXPECT_EQ(t.state.file1Path, basePath + "Home");
     EXPECT_EQ(t.state.seasonLabel, "Home");
     EXPECT_EQ(t.state.slots, teams("Home ", 64));
     EXPECT_EQ(t.state.bracketName, "initial");
     EXPECT_FALSE(t.state.options.advance);
-    EXPECT_TRUE(t.state.unsavedChanges);
+    EXPECT_FALSE(t.state.unsavedChanges);
 
-    // The flag is still set, so the next player switch asks, once.
+    // The picks were dropped, so the next player switch has nothing to ask.
     quickplayer_GotFocus(t.ctx);
     EXPECT_EQ(t.state.quickPlayer.items, (Names{"Cy", "initial", "results"}));
     t.state.quickPlayer.text = "Cy";
     quickplayer_Click(t.ctx);
-    ASSERT_EQ(t.prompter.shown.size(), 1u);
-    EXPECT_EQ(t.prompter.shown[0].text, kContinueLoadingText);
-    EXPECT_EQ(t.prompter.shown[0].title, kContinueLoadingTitle);
-    EXPECT_EQ(t.prompter.shown[0].buttons, Buttons::OkCancel);
+    EXPECT_TRUE(t.prompter.shown.empty());
     EXPECT_EQ(t.state.slots, teams("Cy "));
     EXPECT_EQ(t.state.bracketName, "Cy");
     EXPECT_FALSE(t.state.unsavedChanges);
 
     choosePlayer("results");
-    EXPECT_EQ(t.prompter.shown.size(), 1u);
+    EXPECT_TRUE(t.prompter.shown.empty());
     EXPECT_EQ(t.state.slots, teams("Home R"));
 }
 

@@ -11,8 +11,8 @@
 namespace pelmora::test {
 
 // A Prompter that records every text shown and gives scripted answers, in order.
-// Without a scripted answer a question gets its first button (Ok or Yes), an input box
-// its default answer, and a save dialog is cancelled.
+// Without a scripted answer a question gets its first button (Ok, Yes, Save or Restore), an input
+// box its default answer, and a save dialog is cancelled.
 class FakePrompter : public Prompter {
 public:
     struct Shown {
@@ -42,7 +42,19 @@ public:
             answers.pop_front();
             return a;
         }
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+        switch (buttons) {
+            case Buttons::YesNo:
+            case Buttons::YesNoDefaultNo:
+                return Answer::Yes;
+            case Buttons::SaveDiscardCancel:
+                return Answer::Save;
+            case Buttons::RestoreDiscard:
+                return Answer::Restore;
+            case Buttons::Ok:
+            case Buttons::OkCancel:
+                break;
+        }
+        return Answer::Ok;
     }
 
     std::string input(const std::string& prompt, const std::string& title,
