@@ -44,13 +44,33 @@ std::error_code loadAs(Context& ctx, const std::string& name) {
     return {};
 }
 
-// Save Bracket: the bracket on show under its own name.
+// Sets the current pool path for a while and puts it back when the scope ends.
+class PoolPathFor {
+public:
+    PoolPathFor(AppState& state, const std::string& path)
+        : m_state(state), m_saved(getcurPath(state)) {
+        setCurPath(m_state, path);
+    }
+    ~PoolPathFor() { setCurPath(m_state, m_saved); }
+    PoolPathFor(const PoolPathFor&) = delete;
+    PoolPathFor& operator=(const PoolPathFor&) = delete;
+
+private:
+    AppState& m_state;
+    std::string m_saved;
+};
+
+// Save Bracket: the bracket on show under its own name, into the pool it came from
+// (the wizard moves the current pool on before the main window shows the new pool).
 std::error_code saveUnderBracketName(Context& ctx) {
-    const std::string name = ctx.state.bracketName;
+    AppState& state = ctx.state;
+    const std::string name = state.bracketName;
     if (!isSafeName(name)) {
         ctx.prompter.message(refusedNameText("player", name));
         return {};
     }
+    const PoolPathFor inHome(
+        state, state.bracketPoolPath.empty() ? getcurPath(state) : state.bracketPoolPath);
     return saveAs(ctx, name);
 }
 
@@ -85,22 +105,6 @@ std::error_code newBracket(Context& ctx) {
     saveBkt(ctx, answer);
     return {};
 }
-
-// Sets the current pool path for a while and puts it back when the scope ends.
-class PoolPathFor {
-public:
-    PoolPathFor(AppState& state, const std::string& path)
-        : m_state(state), m_saved(getcurPath(state)) {
-        setCurPath(m_state, path);
-    }
-    ~PoolPathFor() { setCurPath(m_state, m_saved); }
-    PoolPathFor(const PoolPathFor&) = delete;
-    PoolPathFor& operator=(const PoolPathFor&) = delete;
-
-private:
-    AppState& m_state;
-    std::string m_saved;
-};
 
 // Undo or Redo: the slots of the step, unsaved unless they are what the file holds,
 // scored as a pick is.
@@ -138,14 +142,9 @@ bool settleUnsavedPicks(Context& ctx) {
         return false;
     }
     switch (ctx.prompter.message(unsavedPicksText(state.bracketName), Buttons::SaveDiscardCancel)) {
-        case Answer::Save: {
-            // Into the pool the bracket came from, even where the wizard has moved on.
-            const std::string home =
-                state.bracketPoolPath.empty() ? getcurPath(state) : state.bracketPoolPath;
-            const PoolPathFor inHome(state, home);
+        case Answer::Save:
             save_Click(ctx);
             return !state.unsavedChanges;
-        }
         case Answer::Discard:
             state.unsavedChanges = false;
             keepPicksForRecovery(ctx);

@@ -191,6 +191,16 @@ TEST_F(UnsavedPicksTest, EveryPathThatWouldLoseThePicksAsksFirst) {
     }
 }
 
+TEST_F(UnsavedPicksTest, SaveBracketWritesIntoThePoolTheBracketCameFrom) {
+    // The wizard has made Home the current pool while Ann's bracket of Office is shown.
+    t.state.curPath = basePath + "Home";
+    save_Click(t.ctx);
+    EXPECT_EQ(readBytes(file("Office", "Ann.bkt")), bracketFileBytes(picked));
+    EXPECT_FALSE(fs::exists(file("Home", "Ann.bkt")));
+    EXPECT_EQ(getcurPath(t.state), basePath + "Home");
+    EXPECT_FALSE(t.state.unsavedChanges);
+}
+
 TEST_F(UnsavedPicksTest, NothingIsAskedWithoutUnsavedPicks) {
     save_Click(t.ctx);
     ASSERT_FALSE(t.state.unsavedChanges);

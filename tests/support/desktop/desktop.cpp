@@ -106,6 +106,7 @@ std::vector<std::string> Desktop::environment(const std::string& home) const {
         "XDG_CONFIG_HOME=" + home + "/.config",
         "XDG_DATA_HOME=" + home + "/.local/share",
         "XDG_CACHE_HOME=" + home + "/.cache",
+        "XDG_STATE_HOME=" + home + "/.local/state",
         "XDG_RUNTIME_DIR=" + runtime,
         std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"),
         "LANG=C.UTF-8",

@@ -24,6 +24,7 @@ inline constexpr MenuCommand kLoadResults{0, 5, 2};
 inline constexpr MenuCommand kSaveAsResults{0, 5, 3};
 inline constexpr MenuCommand kExit{0, 6};
 inline constexpr MenuCommand kClearBracket{1, 0};
+inline constexpr MenuCommand kUndo{1, 1};
 inline constexpr MenuCommand kUpdateResults{2, 0};
 inline constexpr MenuCommand kScoreBracket{2, 1};
 inline constexpr MenuCommand kScoreSeason{2, 2};

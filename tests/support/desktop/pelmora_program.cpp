@@ -32,6 +32,21 @@ std::string PelmoraProgram::printoutDirectory() const {
     return home() + "/Documents/Pelmora Printouts";
 }
 
+std::string PelmoraProgram::recoveryDirectory() const {
+    return home() + "/.local/state/pelmora";
+}
+
+std::vector<std::string> PelmoraProgram::recoveryFiles() const {
+    std::vector<std::string> files;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(recoveryDirectory(), ignored)) {
+        if (entry.path().extension() == ".recovery") {
+            files.push_back(entry.path().string());
+        }
+    }
+    return files;
+}
+
 std::string PelmoraProgram::storePath() const {
     return home() + "/.config/Corvane/bktdat.conf";
 }

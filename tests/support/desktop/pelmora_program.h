@@ -41,6 +41,10 @@ public:
     // Where printouts go without a printer.
     [[nodiscard]] std::string printoutDirectory() const;
     [[nodiscard]] std::string storePath() const;
+    // Where the program keeps unsaved picks against a crash.
+    [[nodiscard]] std::string recoveryDirectory() const;
+    // The recovery files there (unsaved picks of a run), by path.
+    [[nodiscard]] std::vector<std::string> recoveryFiles() const;
 
     // Lays out what a finished first run leaves: the store (not a first run any more,
     // base directory, last pool "season1" with its bracket "initial") and the pool's files.
