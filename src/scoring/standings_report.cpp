@@ -69,6 +69,21 @@ StandingsRequest standingsRequest(const AppState& state) {
     return {getcurPath(state)};
 }
 
+std::string standingsPoolName(const AppState& state) {
+    if (!state.seasonLabel.empty()) {
+        return state.seasonLabel;
+    }
+    std::string dir = getcurPath(state);
+    while (dir.size() > 1 && dir.back() == kSep) {
+        dir.pop_back();
+    }
+    return afterLastBackslash(dir);
+}
+
+std::string standingsTitle(const AppState& state) {
+    return "Standings \u2014 " + standingsPoolName(state);
+}
+
 std::string standingsPageError(const std::error_code& error) {
     return std::string("The page ") + kStandingsPage + " could not be written: " + describe(error);
 }

@@ -45,6 +45,14 @@ StandingsOutcome runStandings(const StandingsRequest& request, const std::atomic
 // The request for the current pool.
 [[nodiscard]] StandingsRequest standingsRequest(const AppState& state);
 
+// The name of the current pool as the main window shows it; where that is empty, the
+// last component of the current pool path.
+[[nodiscard]] std::string standingsPoolName(const AppState& state);
+
+// The standings window's title: "Standings", an em dash between blanks and the name of
+// the current pool.
+[[nodiscard]] std::string standingsTitle(const AppState& state);
+
 // Takes a finished computation on the UI thread: shows its messages, keeps its standings
 // in the state (none after a failure) and writes them as the page Standings.htm in the
 // pool directory. A cancelled computation changes nothing.

@@ -65,7 +65,7 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
       m_close(button(QStringLiteral("Close"), "cmdClose", this, twipsRect(10020, 6900, 1215, 375))),
       m_poll(new QTimer(this)) {
     setObjectName(QStringLiteral("frmStandings"));
-    setWindowTitle(QStringLiteral("Standings"));
+    setWindowTitle(QString::fromStdString(standingsTitle(ctx.state)));
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     setFixedSize(twipsToPixels(11400), twipsToPixels(7500));
     centreOnScreen(*this, ctx.state.display);
@@ -113,10 +113,7 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     m_progress->setRange(0, kProgressSteps);
     m_progress->setGeometry(twipsRect(150, 6930, 6900, 315));
 
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        cancel();
-        m_outcomes->setText(QStringLiteral("Cancelled."));
-    });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { stop(); });
     connect(m_refresh, &QPushButton::clicked, this,
             [this] { runCommand(m_ctx, &frmStandings::cmdRefresh_Click); });
     connect(m_close, &QPushButton::clicked, this,
@@ -134,9 +131,13 @@ StandingsWindow::~StandingsWindow() {
 }
 
 void StandingsWindow::refreshFromState() {
+    setWindowTitle(QString::fromStdString(standingsTitle(m_ctx.state)));
     const StandingsState& view = m_ctx.state.standings;
     if (view.requests != m_shownRequest) {
         m_shownRequest = view.requests;
+        start();
+    } else if (m_run > 0 && isVisible() && standingsRequest(m_ctx.state).poolDir != m_poolDir) {
+        // Another pool has become the current one: its standings replace the others.
         start();
     }
     if (view.computed != m_shownComputed) {
@@ -150,23 +151,25 @@ void StandingsWindow::hideEvent(QHideEvent* event) {
     // A window hidden by the program (or closed by the user) stops its computation; one
     // merely minimised keeps it running.
     if (!event->spontaneous() || !isMinimized()) {
-        if (computing()) {
-            cancel();
-            m_outcomes->setText(QStringLiteral("Cancelled."));
-        }
+        stop();
     }
     QWidget::hideEvent(event);
 }
 
 void StandingsWindow::start() {
-    cancel();
+    const bool cancelled = cancel();
+    const StandingsRequest request = standingsRequest(m_ctx.state);
+    // Rows of another pool, or of a computation cut short, are not shown meanwhile.
+    if (cancelled || request.poolDir != m_poolDir) {
+        showRows(Standings{});
+    }
+    m_poolDir = request.poolDir;
     const int run = ++m_run;
     m_cancelRequested = false;
     m_fraction = 0.0;
     m_outcome.reset();
     m_progress->setValue(0);
     m_outcomes->setText(QStringLiteral("Computing..."));
-    const StandingsRequest request = standingsRequest(m_ctx.state);
     m_worker = std::thread([this, request, run] {
         auto outcome = std::make_unique<StandingsOutcome>();
         // Nothing thrown may leave the thread: it is reported as a failed run.
@@ -188,9 +191,9 @@ void StandingsWindow::start() {
     showButtons();
 }
 
-void StandingsWindow::cancel() {
+bool StandingsWindow::cancel() {
     if (!m_worker.joinable()) {
-        return;
+        return false;
     }
     m_cancelRequested = true;
     m_worker.join();
@@ -199,6 +202,14 @@ void StandingsWindow::cancel() {
     m_poll->stop();
     m_progress->setValue(0);
     showButtons();
+    return true;
+}
+
+void StandingsWindow::stop() {
+    if (cancel()) {
+        showRows(Standings{});
+        m_outcomes->setText(QStringLiteral("Cancelled."));
+    }
 }
 
 void StandingsWindow::finished(int run) {
@@ -226,6 +237,14 @@ void StandingsWindow::showStandings() {
     static const Standings kNone;
     const auto& shared = m_ctx.state.standings.standings;
     const Standings& standings = shared ? *shared : kNone;
+    showRows(standings);
+    if (!computing()) {
+        m_outcomes->setText(shared ? QString::fromStdString(outcomesText(standings))
+                                   : QStringLiteral("No standings."));
+    }
+}
+
+void StandingsWindow::showRows(const Standings& standings) {
     std::vector<StandingsModel::Row> rows;
     rows.reserve(standings.rows.size());
     for (const RankedRow& ranked : rankedRows(standings)) {
@@ -238,10 +257,6 @@ void StandingsWindow::showStandings() {
     m_model->setRows(std::move(rows));
     m_picks->setSections({{QStringLiteral("Champion picks"), bars(standings.champions)},
                           {QStringLiteral("Final Four picks"), bars(standings.finalFour)}});
-    if (!computing()) {
-        m_outcomes->setText(shared ? QString::fromStdString(outcomesText(standings))
-                                   : QStringLiteral("No standings."));
-    }
 }
 
 void StandingsWindow::showButtons() {
