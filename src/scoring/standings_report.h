@@ -55,8 +55,8 @@ StandingsOutcome runStandings(const StandingsRequest& request, const std::atomic
 
 // Takes a finished computation on the UI thread: shows its messages, keeps its standings
 // in the state (none after a failure) and writes them as the page Standings.htm in the
-// pool directory. A cancelled computation changes nothing.
-void standingsDone(Context& ctx, StandingsOutcome outcome);
+// pool directory. A cancelled computation changes nothing. True when it showed a message.
+bool standingsDone(Context& ctx, StandingsOutcome outcome);
 
 // The message shown when the page cannot be written: the page's name and the reason.
 [[nodiscard]] std::string standingsPageError(const std::error_code& error);

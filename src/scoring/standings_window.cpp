@@ -2,6 +2,7 @@
 #include "app/design_units.h"
 #include "app/screen_area.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
 #include <system_error>
 #include <utility>
 
@@ -120,6 +122,11 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
             [this] { runCommand(m_ctx, &frmStandings::cmdClose_Click); });
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { showProgress(); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (m_frontWhenFree) {
+            comeToFront();
+        }
+    });
 
     // A request made before the window existed (the menu item makes it on first use)
     // starts the first computation.
@@ -221,12 +228,26 @@ void StandingsWindow::finished(int run) {
     std::unique_ptr<StandingsOutcome> outcome = std::move(m_outcome);
     m_progress->setValue(outcome && outcome->standings ? kProgressSteps : 0);
     showButtons();
-    runHandler(m_ctx.prompter, [this, &outcome] {
+    bool told = false;
+    runHandler(m_ctx.prompter, [this, &outcome, &told] {
         if (outcome) {
-            standingsDone(m_ctx, std::move(*outcome));
+            told = standingsDone(m_ctx, std::move(*outcome));
         }
         m_ctx.windows.refreshAll();
     });
+    if (told) {
+        comeToFront();
+    }
+}
+
+void StandingsWindow::comeToFront() {
+    // A message box gives the focus back to the window it belonged to, which need not be
+    // this one. When it was shown over another box, that one is answered first.
+    m_frontWhenFree = QApplication::activeModalWidget() != nullptr;
+    if (!m_frontWhenFree && isVisible() && !isMinimized()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void StandingsWindow::showProgress() {

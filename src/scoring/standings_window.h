@@ -61,6 +61,8 @@ private:
     // Cancels the computation that runs and says so, with the table and the bars empty.
     void stop();
     void finished(int run);
+    // Raises and activates the window, once no dialog is open.
+    void comeToFront();
     void showProgress();
     void showStandings();
     void showRows(const Standings& standings);
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<StandingsOutcome> m_outcome;
     int m_run = 0;          // numbers the computations, so a late report of an old one is ignored
     std::string m_poolDir;  // the pool of the computation that runs or was last started
+    bool m_frontWhenFree = false;  // to come to the front when the open dialog is answered
     int m_shownRequest = 0;
     int m_shownComputed = -1;
 };

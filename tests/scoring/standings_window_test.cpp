@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -492,6 +493,39 @@ TEST_F(StandingsWindowTest, ACancelledComputationEmptiesTheTableAndTheBars) {
         windows.refreshAll();
         EXPECT_TRUE(column(1).empty());
     }
+}
+
+TEST_F(StandingsWindowTest, AMessageOfTheComputationBringsTheWindowBackToTheFront) {
+    // Messages are answered while another window is the active one, as a message box
+    // that belongs to the main window leaves it.
+    QWidget other;
+    prompter.onMessage = [&other](const std::string&) {
+        other.show();
+        other.activateWindow();
+    };
+    openWith(sample(), {"An error occured in Sub Score_Click(), module ScoreAll. x"});
+    request();
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_TRUE(waitUntil([this] { return QApplication::activeWindow() == window.get(); }));
+
+    // A message shown while another dialog is open: the window comes to the front once
+    // that dialog is closed too.
+    QDialog dialog;
+    prompter.onMessage = [&dialog](const std::string&) {
+        dialog.setModal(true);
+        dialog.show();
+        dialog.activateWindow();
+    };
+    request();
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+    ASSERT_EQ(prompter.messages().size(), 2u);
+    ASSERT_TRUE(waitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &dialog);
+    dialog.hide();
+    other.activateWindow();
+    EXPECT_TRUE(waitUntil([this] { return QApplication::activeWindow() == window.get(); }));
 }
 
 }  // namespace
