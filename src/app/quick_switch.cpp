@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "core/bracket_file.h"
 #include "core/directory_listing.h"
+#include "core/pool_files.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
 
@@ -77,13 +78,7 @@ void quickplayer_GotFocus(Context& ctx) {
         if (const auto error = listFiles(state.file1Path, files)) {
             return error;
         }
-        for (const auto& file : files) {
-            auto entry = dropLastCharacters(file, kExtensionLength);
-            if (!entry) {
-                return std::make_error_code(std::errc::invalid_argument);
-            }
-            box.items.push_back(std::move(*entry));
-        }
+        box.items = bracketNames(files);
         return {};
     });
 }
@@ -97,7 +92,7 @@ void quickplayer_Click(Context& ctx) {
         ctx.prompter.message(refusedNameText("player", text));
         return;
     }
-    loadBktpath(ctx, getcurPath(ctx.state) + kSepStr + text + ".bkt");
+    loadBktpath(ctx, getcurPath(ctx.state) + kSepStr + text + std::string(kBracketExtension));
 }
 
 void quickplayer_LostFocus(Context& ctx) {

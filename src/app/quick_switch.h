@@ -6,8 +6,9 @@ namespace pelmora {
 
 // The pool and player boxes of the main window. The pool box lists the subdirectories
 // of the base data directory and switches the current pool; the player box lists the
-// files of the current pool and opens one of them as the bracket on show. Both lists
-// are read afresh each time their box receives the focus.
+// bracket files of the current pool (the players', "initial" and "results") by name and
+// opens one of them as the bracket on show. Both lists are read afresh each time their
+// box receives the focus.
 
 void Quickpool_GotFocus(Context& ctx);
 void Quickpool_click(Context& ctx);

@@ -6,6 +6,7 @@
 
 #include "app/startup.h"
 #include "core/bracket_reader.h"
+#include "core/pool_files.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -39,7 +40,7 @@ PoolPlace placeOf(const std::string& poolDir) {
 // The season name as start-up reads it from the season file: its first field; a file
 // without any field leaves the name as it is.
 bool readSeasonName(Context& ctx, const std::string& basePath) {
-    const std::string path = basePath + "settings.bkt";
+    const std::string path = basePath + kSettingsFile;
     std::string seasonDir = ctx.state.options.seasonDir;
     const FieldsRead read = readFields(path, std::span<std::string>(&seasonDir, 1));
     if (read.error) {

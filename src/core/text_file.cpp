@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/cp1252.h"
+#include "core/pool_files.h"
 
 namespace pelmora {
 
@@ -51,10 +52,9 @@ public:
     [[nodiscard]] std::string message(int) const override { return "Not a regular file"; }
 };
 
-// Temporaries are named "." + target + kTempMarker + writer's process id + "-" + six
-// random characters: hidden from the program's listings, and recognisable as stale once
-// their writer is gone.
-constexpr std::string_view kTempMarker = ".pelmora-tmp-";
+// Temporaries are named "." + target + kTempMarker (pool_files.h) + writer's process id +
+// "-" + six random characters: hidden from the program's listings, and recognisable as
+// stale once their writer is gone.
 
 bool isAlnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

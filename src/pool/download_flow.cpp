@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/pool_files.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -93,20 +94,20 @@ void download_Click(Context& ctx) {
     wizard.progressValue = 1;
     showProgress(ctx, "Downloading... initial.bkt");
     const int initial = ctx.network->downloadToFile(serverResourceUrl(state, "/initial.html"),
-                                                    poolDir + kSepStr + "initial.bkt");
+                                                    poolDir + kSepStr + kInitialFile);
     if (initial == 0) {
         wizard.progressValue = 7;
         showProgress(ctx, "Downloading... initial.bkt.   SUCCESS!");
     } else {
         ctx.prompter.message(kDownloadFailed);
-        writePlaceholder(ctx, "initial.bkt");
-        writePlaceholder(ctx, "results.bkt");
+        writePlaceholder(ctx, kInitialFile);
+        writePlaceholder(ctx, kResultsFile);
     }
 
     wizard.progressValue = 20;
     showProgress(ctx, "Downloading... results.bkt");
     const int results = ctx.network->downloadToFile(serverResourceUrl(state, "/results.html"),
-                                                    poolDir + kSepStr + "results.bkt");
+                                                    poolDir + kSepStr + kResultsFile);
     if (results == 0) {
         wizard.progressValue = 80;
         showProgress(ctx, "Downloading... results.bkt.   SUCCESS!");
@@ -135,7 +136,7 @@ void mnuUpdate_Click(Context& ctx) {
         return;
     }
     const int code = ctx.network->downloadToFile(serverResourceUrl(ctx.state, "/results.html"),
-                                                 poolFile(ctx.state, "results.bkt"));
+                                                 poolFile(ctx.state, kResultsFile));
     ctx.prompter.message(code == 0 ? std::string(kUpdateComplete)
                                    : kDownloadFailed + signedForm(code));
 }

@@ -13,6 +13,7 @@
 #include "core/bracket_file.h"
 #include "core/bracket_reader.h"
 #include "core/directory_listing.h"
+#include "core/pool_files.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -123,12 +124,9 @@ void cancelRun(Context& ctx, WindowId step) {
     ctx.windows.hide(step);
 }
 
-bool isPoolFileName(const std::string& name) {
-    return name == "settings.bkt" || name == "initial.bkt" || name == "results.bkt";
-}
-
-// Gives every player file of the main window's file list the fields of the pool's
-// initial bracket. Each failure is reported on its own and the copy goes on.
+// Gives every player's bracket file of the main window's file list the fields of the
+// pool's initial bracket; the pool's own files and every other file keep theirs. Each
+// failure is reported on its own and the copy goes on.
 void copyInitialToPlayers(Context& ctx) {
     AppState& state = ctx.state;
     std::vector<std::string> names;
@@ -136,9 +134,9 @@ void copyInitialToPlayers(Context& ctx) {
         ctx.prompter.message(describe(error) + "   " + state.file1Path);
         return;
     }
-    const std::string initialPath = poolFile(state, "initial.bkt");
+    const std::string initialPath = poolFile(state, kInitialFile);
     for (const auto& name : names) {
-        if (isPoolFileName(name)) {
+        if (!isPlayerBracketFile(name)) {
             continue;
         }
         const std::string path = state.file1Path + kSepStr + name;
@@ -172,7 +170,7 @@ std::string newPoolDirectory(const AppState& state) {
 }
 
 std::string seasonFilePath(const AppState& state) {
-    return state.basePath + "settings.bkt";
+    return state.basePath + kSettingsFile;
 }
 
 void newPoolWiz1_cmdnext_Click(Context& ctx) {
@@ -200,7 +198,7 @@ void newPoolWiz1_cmdnext_Click(Context& ctx) {
     w.createdPoolDir = directory;
     const std::vector<std::string> lines(w.points.begin(), w.points.end());
     if (const auto error =
-            writeFileAtomic(directory + kSepStr + "settings.bkt", encodeLines(lines))) {
+            writeFileAtomic(directory + kSepStr + kSettingsFile, encodeLines(lines))) {
         ctx.prompter.message("An Error occured in NPWnext. " + describe(error));
         return;
     }
@@ -248,12 +246,12 @@ void newPoolWiz2_cmdnext_Click(Context& ctx) {
     for (int slot = 0; slot < kFirstRoundSlots; ++slot) {
         lines.push_back("Team " + std::to_string(slot));
     }
-    if (const auto error = writeFileAtomic(poolFile(state, "initial.bkt"), encodeLines(lines))) {
+    if (const auto error = writeFileAtomic(poolFile(state, kInitialFile), encodeLines(lines))) {
         fail(error);
         return;
     }
     lines.resize(kSlotCount);
-    if (const auto error = writeFileAtomic(poolFile(state, "results.bkt"), encodeLines(lines))) {
+    if (const auto error = writeFileAtomic(poolFile(state, kResultsFile), encodeLines(lines))) {
         fail(error);
         return;
     }
@@ -289,7 +287,7 @@ void newPoolWiz3_Command1_Click(Context& ctx) {
     };
     const std::string directory = newPoolDirectory(state);
     std::array<std::string, kSlotCount> fields;
-    const FieldsRead read = readFields(directory + kSepStr + "initial.bkt", fields);
+    const FieldsRead read = readFields(directory + kSepStr + kInitialFile, fields);
     if (read.error) {
         report(read.error);
         return;

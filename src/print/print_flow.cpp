@@ -7,6 +7,7 @@
 #include "core/bracket_file.h"
 #include "core/bracket_reader.h"
 #include "core/directory_listing.h"
+#include "core/pool_files.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -22,11 +23,6 @@ constexpr const char* kSummaryError = "An error occured in Sub Score_Click(), mo
 constexpr const char* kNoChampion = "Did not pick a team to win.";
 constexpr const char* kAsterisks = "******************************";
 
-bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 void setStatus(Context& ctx, const std::string& text) {
     ctx.state.print.status = text;
     ctx.windows.repaint(WindowId::Print);
@@ -38,22 +34,6 @@ void reportSummaryError(Context& ctx, const std::error_code& error, const std::s
 
 }  // namespace
 
-std::vector<std::string> bracketListEntries(const std::vector<std::string>& files) {
-    std::vector<std::string> entries;
-    for (const auto& name : files) {
-        if (name == "settings.bkt" || name == "Score.htm" || name.size() < 4) {
-            continue;
-        }
-        entries.push_back(name.substr(0, name.size() - 4));
-    }
-    return entries;
-}
-
-bool isPlayerBracket(const std::string& file) {
-    return endsWith(file, ".bkt") && file != "initial.bkt" && file != "results.bkt" &&
-           file != "settings.bkt";
-}
-
 void Form_Activate(Context& ctx, PrintSurface& preview) {
     PrintState& print = ctx.state.print;
     print.status.clear();
@@ -63,7 +43,7 @@ void Form_Activate(Context& ctx, PrintSurface& preview) {
         print.files = std::move(files);
     }
 
-    print.list = bracketListEntries(print.files);
+    print.list = bracketNames(print.files);
     print.selected.assign(print.list.size(), false);
     print.currentEntry = -1;
 
@@ -139,7 +119,7 @@ void printSummary(Context& ctx) {
     }
 
     BracketSlots results;
-    const FieldsRead resultsRead = readFields(poolFile(state, "results.bkt"), results);
+    const FieldsRead resultsRead = readFields(poolFile(state, kResultsFile), results);
     if (resultsRead.error) {
         reportSummaryError(ctx, resultsRead.error, poolDirectory);
         return;
@@ -174,12 +154,12 @@ void printSummary(Context& ctx) {
     // The list of the last activation: the file names may change while it is walked.
     const std::vector<std::string> files = state.print.files;
     for (const auto& file : files) {
-        if (!isPlayerBracket(file)) {
+        if (!isPlayerBracketFile(file)) {
             continue;
         }
         doc->setBold(true);
         doc->setUnderline(true);
-        doc->printLine(file.substr(0, file.size() - 4) + ": ");
+        doc->printLine(bracketNameOf(file) + ": ");
         doc->setBold(false);
         doc->setUnderline(false);
 

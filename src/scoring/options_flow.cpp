@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/bracket_reader.h"
+#include "core/pool_files.h"
 #include "core/pool_paths.h"
 #include "core/text_file.h"
 #include "scoring/point_validation.h"
@@ -11,7 +12,7 @@
 namespace pelmora::frmOptions {
 
 std::string settingsPath(const AppState& state) {
-    return poolFile(state, "settings.bkt");
+    return poolFile(state, kSettingsFile);
 }
 
 void Form_Activate(Context& ctx) {

@@ -21,6 +21,7 @@
 #include "core/cp1252.h"
 #include "core/directory_listing.h"
 #include "core/error_trap.h"
+#include "core/pool_files.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -29,8 +30,6 @@
 namespace pelmora {
 
 namespace {
-
-constexpr std::string_view kBracketExtension = ".bkt";
 
 void reportRunError(Context& ctx, const std::error_code& error) {
     ctx.prompter.message(kScoreAllRunError + describe(error));
@@ -302,26 +301,7 @@ private:
     std::vector<ListEntry> m_listOrder;
 };
 
-// The bracket names of the player files among `files`, in the same order.
-std::vector<std::string> playerBracketNames(const std::vector<std::string>& files) {
-    std::vector<std::string> names;
-    names.reserve(files.size());
-    for (const std::string& fileName : files) {
-        if (isPlayerBracketFile(fileName)) {
-            names.push_back(fileName.substr(0, fileName.size() - kBracketExtension.size()));
-        }
-    }
-    return names;
-}
-
 }  // namespace
-
-bool isPlayerBracketFile(const std::string& fileName) {
-    return fileName.size() >= kBracketExtension.size() &&
-           fileName.compare(fileName.size() - kBracketExtension.size(), kBracketExtension.size(),
-                            kBracketExtension) == 0 &&
-           fileName != "initial.bkt" && fileName != "results.bkt" && fileName != "settings.bkt";
-}
 
 std::string scoreListLine(int total, const std::string& bracketName) {
     std::string line;
@@ -384,7 +364,7 @@ void scoreAll(Context& ctx, int threads) {
 
     const std::string dir = view.dirPath + kSepStr;
     BracketSlots results;
-    const FieldsRead resultsRead = readFields(dir + "results.bkt", results);
+    const FieldsRead resultsRead = readFields(dir + kResultsFile, results);
     if (resultsRead.error) {
         reportRunError(ctx, resultsRead.error);
         return;
@@ -413,15 +393,15 @@ void scoreAll(Context& ctx, int threads) {
         reportRunError(ctx, error);
         return;
     }
-    const std::vector<std::string> bracketNames = playerBracketNames(view.files);
+    const std::vector<std::string> playerNames = playerBracketNames(view.files);
     std::optional<SeasonScorer> fresh;
-    if (early && listedBefore == bracketNames) {
+    if (early && listedBefore == playerNames) {
         early->finish();
     } else {
         if (early) {
             early->abandon();
         }
-        fresh.emplace(dir, bracketNames, results, points);
+        fresh.emplace(dir, playerNames, results, points);
         fresh->run(threads);
     }
     SeasonScorer& scorer = fresh ? *fresh : *early;
@@ -501,12 +481,13 @@ void scoreAll(Context& ctx, int threads) {
     }
     page += "</body></html>\r\n";
 
-    if (auto error = writeFileAtomic(dir + "Score.htm", page, {.removeStaleTemporaries = false})) {
+    if (auto error =
+            writeFileAtomic(dir + kSeasonReportPage, page, {.removeStaleTemporaries = false})) {
         reportRunError(ctx, error);
         return;
     }
     ++view.pageWrites;
-    view.pagePath = poolFile(state, "Score.htm");
+    view.pagePath = poolFile(state, kSeasonReportPage);
     view.webVisible = true;
 }
 

@@ -10,11 +10,6 @@ inline constexpr const char* kScoreAllRunError =
     "An error occured in Sub Score_Click(), module ScoreAll. ";
 inline constexpr const char* kScoreAllLoadError = "An error occured in Sub Form_Load(). ";
 
-// True for a file of the pool directory that holds a player's bracket: its name ends in
-// ".bkt" and is none of "initial.bkt", "results.bkt" and "settings.bkt" (all exact,
-// case-sensitive).
-[[nodiscard]] bool isPlayerBracketFile(const std::string& fileName);
-
 // One line of the season score list: the total in signed form, padded in front so that
 // totals from 0 to 999 end in the same column (two blanks below 10, negatives included,
 // one from 10 to 99, none from 100), two blanks and the bracket name.

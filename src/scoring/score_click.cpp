@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/bracket_reader.h"
+#include "core/pool_files.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -22,7 +23,7 @@ void reportError(Context& ctx, const std::error_code& error) {
 void Score_Click(Context& ctx) {
     AppState& state = ctx.state;
     BracketSlots results;
-    const FieldsRead read = readFields(poolFile(state, "results.bkt"), results);
+    const FieldsRead read = readFields(poolFile(state, kResultsFile), results);
     if (read.error) {
         reportError(ctx, read.error);
         return;

@@ -1,10 +1,9 @@
 #include "scoring/standings_flow.h"
 
-#include <string_view>
-
 #include "core/app_state.h"
 #include "core/bracket_reader.h"
 #include "core/directory_listing.h"
+#include "core/pool_files.h"
 #include "core/text.h"
 #include "core/text_file.h"
 #include "scoring/options_flow.h"
@@ -14,13 +13,11 @@ namespace pelmora {
 
 namespace {
 
-constexpr std::string_view kBracketExtension = ".bkt";
-
 // The points as the Options dialog loads them from the pool's settings file; a pool
 // without one keeps the defaults.
 bool readPoints(Prompter& prompter, const std::string& dir, PointValues& values) {
     PointTexts texts = kDefaultPoints;
-    const FieldsRead read = readFields(dir + "settings.bkt", texts);
+    const FieldsRead read = readFields(dir + kSettingsFile, texts);
     if (read.error == std::errc::no_such_file_or_directory) {
         texts = kDefaultPoints;
     } else {
@@ -59,7 +56,7 @@ bool loadStandingsPool(Prompter& prompter, const std::string& poolDir, Standings
 
     std::string bytes;  // one buffer for every file's bytes in turn
     pool.results = {};
-    const FieldsRead resultsRead = readFields(dir + "results.bkt", pool.results, bytes);
+    const FieldsRead resultsRead = readFields(dir + kResultsFile, pool.results, bytes);
     if (resultsRead.error) {
         prompter.message(standingsErrorMessage(resultsRead.error));
         return false;
@@ -80,7 +77,7 @@ bool loadStandingsPool(Prompter& prompter, const std::string& poolDir, Standings
             continue;
         }
         StandingsPlayer player;
-        player.name = fileName.substr(0, fileName.size() - kBracketExtension.size());
+        player.name = bracketNameOf(fileName);
         const FieldsRead read = readFields(dir + fileName, player.picks, bytes);
         if (read.error) {
             prompter.message(standingsErrorMessage(read.error));

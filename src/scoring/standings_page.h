@@ -3,12 +3,10 @@
 #include <string>
 #include <system_error>
 
+#include "core/pool_files.h"
 #include "scoring/standings.h"
 
 namespace pelmora {
-
-// The page of the standings, written beside Score.htm for organisers who publish it.
-inline constexpr const char* kStandingsPage = "Standings.htm";
 
 // A chance to win as shown: a percentage with one decimal ("12.5 %"), "< 0.1 %" for a
 // chance above 0 that would show as 0.0; when simulated, followed by its standard error

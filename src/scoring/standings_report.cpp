@@ -69,13 +69,28 @@ StandingsRequest standingsRequest(const AppState& state) {
     return {getcurPath(state)};
 }
 
+std::string standingsPoolName(const AppState& state) {
+    if (!state.seasonLabel.empty()) {
+        return state.seasonLabel;
+    }
+    std::string dir = getcurPath(state);
+    while (dir.size() > 1 && dir.back() == kSep) {
+        dir.pop_back();
+    }
+    return afterLastBackslash(dir);
+}
+
+std::string standingsTitle(const AppState& state) {
+    return "Standings \u2014 " + standingsPoolName(state);
+}
+
 std::string standingsPageError(const std::error_code& error) {
     return std::string("The page ") + kStandingsPage + " could not be written: " + describe(error);
 }
 
-void standingsDone(Context& ctx, StandingsOutcome outcome) {
+bool standingsDone(Context& ctx, StandingsOutcome outcome) {
     if (outcome.cancelled) {
-        return;
+        return false;
     }
     StandingsState& view = ctx.state.standings;
     view.standings = std::move(outcome.standings);
@@ -83,8 +98,9 @@ void standingsDone(Context& ctx, StandingsOutcome outcome) {
     for (const std::string& text : outcome.messages) {
         ctx.prompter.message(text);
     }
+    const bool told = !outcome.messages.empty();
     if (!view.standings) {
-        return;
+        return told;
     }
     // The page is written into the pool the computation read, even when another pool has
     // become the current one since. The pool path may end in a separator.
@@ -95,9 +111,10 @@ void standingsDone(Context& ctx, StandingsOutcome outcome) {
     const std::string path = dir + kSepStr + kStandingsPage;
     if (const auto error = writeStandingsPage(path, afterLastBackslash(dir), *view.standings)) {
         ctx.prompter.message(standingsPageError(error));
-        return;
+        return true;
     }
     view.pagePath = path;
+    return told;
 }
 
 std::vector<RankedRow> rankedRows(const Standings& standings) {

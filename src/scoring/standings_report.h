@@ -45,10 +45,18 @@ StandingsOutcome runStandings(const StandingsRequest& request, const std::atomic
 // The request for the current pool.
 [[nodiscard]] StandingsRequest standingsRequest(const AppState& state);
 
+// The name of the current pool as the main window shows it; where that is empty, the
+// last component of the current pool path.
+[[nodiscard]] std::string standingsPoolName(const AppState& state);
+
+// The standings window's title: "Standings", an em dash between blanks and the name of
+// the current pool.
+[[nodiscard]] std::string standingsTitle(const AppState& state);
+
 // Takes a finished computation on the UI thread: shows its messages, keeps its standings
 // in the state (none after a failure) and writes them as the page Standings.htm in the
-// pool directory. A cancelled computation changes nothing.
-void standingsDone(Context& ctx, StandingsOutcome outcome);
+// pool directory. A cancelled computation changes nothing. True when it showed a message.
+bool standingsDone(Context& ctx, StandingsOutcome outcome);
 
 // The message shown when the page cannot be written: the page's name and the reason.
 [[nodiscard]] std::string standingsPageError(const std::error_code& error);

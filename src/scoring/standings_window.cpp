@@ -2,6 +2,7 @@
 #include "app/design_units.h"
 #include "app/screen_area.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
 #include <system_error>
 #include <utility>
 
@@ -65,7 +67,7 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
       m_close(button(QStringLiteral("Close"), "cmdClose", this, twipsRect(10020, 6900, 1215, 375))),
       m_poll(new QTimer(this)) {
     setObjectName(QStringLiteral("frmStandings"));
-    setWindowTitle(QStringLiteral("Standings"));
+    setWindowTitle(QString::fromStdString(standingsTitle(ctx.state)));
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     setFixedSize(twipsToPixels(11400), twipsToPixels(7500));
     centreOnScreen(*this, ctx.state.display);
@@ -113,16 +115,18 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     m_progress->setRange(0, kProgressSteps);
     m_progress->setGeometry(twipsRect(150, 6930, 6900, 315));
 
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        cancel();
-        m_outcomes->setText(QStringLiteral("Cancelled."));
-    });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { stop(); });
     connect(m_refresh, &QPushButton::clicked, this,
             [this] { runCommand(m_ctx, &frmStandings::cmdRefresh_Click); });
     connect(m_close, &QPushButton::clicked, this,
             [this] { runCommand(m_ctx, &frmStandings::cmdClose_Click); });
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { showProgress(); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (m_frontWhenFree) {
+            comeToFront();
+        }
+    });
 
     // A request made before the window existed (the menu item makes it on first use)
     // starts the first computation.
@@ -134,9 +138,13 @@ StandingsWindow::~StandingsWindow() {
 }
 
 void StandingsWindow::refreshFromState() {
+    setWindowTitle(QString::fromStdString(standingsTitle(m_ctx.state)));
     const StandingsState& view = m_ctx.state.standings;
     if (view.requests != m_shownRequest) {
         m_shownRequest = view.requests;
+        start();
+    } else if (m_run > 0 && isVisible() && standingsRequest(m_ctx.state).poolDir != m_poolDir) {
+        // Another pool has become the current one: its standings replace the others.
         start();
     }
     if (view.computed != m_shownComputed) {
@@ -150,23 +158,25 @@ void StandingsWindow::hideEvent(QHideEvent* event) {
     // A window hidden by the program (or closed by the user) stops its computation; one
     // merely minimised keeps it running.
     if (!event->spontaneous() || !isMinimized()) {
-        if (computing()) {
-            cancel();
-            m_outcomes->setText(QStringLiteral("Cancelled."));
-        }
+        stop();
     }
     QWidget::hideEvent(event);
 }
 
 void StandingsWindow::start() {
-    cancel();
+    const bool cancelled = cancel();
+    const StandingsRequest request = standingsRequest(m_ctx.state);
+    // Rows of another pool, or of a computation cut short, are not shown meanwhile.
+    if (cancelled || request.poolDir != m_poolDir) {
+        showRows(Standings{});
+    }
+    m_poolDir = request.poolDir;
     const int run = ++m_run;
     m_cancelRequested = false;
     m_fraction = 0.0;
     m_outcome.reset();
     m_progress->setValue(0);
     m_outcomes->setText(QStringLiteral("Computing..."));
-    const StandingsRequest request = standingsRequest(m_ctx.state);
     m_worker = std::thread([this, request, run] {
         auto outcome = std::make_unique<StandingsOutcome>();
         // Nothing thrown may leave the thread: it is reported as a failed run.
@@ -188,9 +198,9 @@ void StandingsWindow::start() {
     showButtons();
 }
 
-void StandingsWindow::cancel() {
+bool StandingsWindow::cancel() {
     if (!m_worker.joinable()) {
-        return;
+        return false;
     }
     m_cancelRequested = true;
     m_worker.join();
@@ -199,6 +209,14 @@ void StandingsWindow::cancel() {
     m_poll->stop();
     m_progress->setValue(0);
     showButtons();
+    return true;
+}
+
+void StandingsWindow::stop() {
+    if (cancel()) {
+        showRows(Standings{});
+        m_outcomes->setText(QStringLiteral("Cancelled."));
+    }
 }
 
 void StandingsWindow::finished(int run) {
@@ -210,12 +228,26 @@ void StandingsWindow::finished(int run) {
     std::unique_ptr<StandingsOutcome> outcome = std::move(m_outcome);
     m_progress->setValue(outcome && outcome->standings ? kProgressSteps : 0);
     showButtons();
-    runHandler(m_ctx.prompter, [this, &outcome] {
+    bool told = false;
+    runHandler(m_ctx.prompter, [this, &outcome, &told] {
         if (outcome) {
-            standingsDone(m_ctx, std::move(*outcome));
+            told = standingsDone(m_ctx, std::move(*outcome));
         }
         m_ctx.windows.refreshAll();
     });
+    if (told) {
+        comeToFront();
+    }
+}
+
+void StandingsWindow::comeToFront() {
+    // A message box gives the focus back to the window it belonged to, which need not be
+    // this one. When it was shown over another box, that one is answered first.
+    m_frontWhenFree = QApplication::activeModalWidget() != nullptr;
+    if (!m_frontWhenFree && isVisible() && !isMinimized()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void StandingsWindow::showProgress() {
@@ -226,6 +258,14 @@ void StandingsWindow::showStandings() {
     static const Standings kNone;
     const auto& shared = m_ctx.state.standings.standings;
     const Standings& standings = shared ? *shared : kNone;
+    showRows(standings);
+    if (!computing()) {
+        m_outcomes->setText(shared ? QString::fromStdString(outcomesText(standings))
+                                   : QStringLiteral("No standings."));
+    }
+}
+
+void StandingsWindow::showRows(const Standings& standings) {
     std::vector<StandingsModel::Row> rows;
     rows.reserve(standings.rows.size());
     for (const RankedRow& ranked : rankedRows(standings)) {
@@ -238,10 +278,6 @@ void StandingsWindow::showStandings() {
     m_model->setRows(std::move(rows));
     m_picks->setSections({{QStringLiteral("Champion picks"), bars(standings.champions)},
                           {QStringLiteral("Final Four picks"), bars(standings.finalFour)}});
-    if (!computing()) {
-        m_outcomes->setText(shared ? QString::fromStdString(outcomesText(standings))
-                                   : QStringLiteral("No standings."));
-    }
 }
 
 void StandingsWindow::showButtons() {

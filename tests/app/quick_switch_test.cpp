@@ -201,18 +201,17 @@ TEST_F(QuickSwitchTest, TypedNamesThatWouldLeaveThePoolAreRefused) {
     EXPECT_EQ(t.state.bracketName, "Ann");
 }
 
-TEST_F(QuickSwitchTest, PlayerListHoldsEveryFileLessItsExtension) {
+TEST_F(QuickSwitchTest, PlayerListHoldsTheBracketFilesByName) {
     t.state.quickPool.text = "Office";
     t.state.quickPlayer.text = "typed";
     quickplayer_GotFocus(t.ctx);
-    EXPECT_EQ(t.state.quickPlayer.items,
-              (Names{"Ann", "Bob", "initial", "results", "Score", "settings"}));
+    // The settings file and the season report are no brackets.
+    EXPECT_EQ(t.state.quickPlayer.items, (Names{"Ann", "Bob", "initial", "results"}));
     EXPECT_EQ(t.state.quickPlayer.text, "");
 
     writeBytes(file("Office", "Dee.bkt"), bracketFileBytes(teams("Dee ")));
     quickplayer_GotFocus(t.ctx);
-    EXPECT_EQ(t.state.quickPlayer.items.size(), 7u);
-    EXPECT_EQ(t.state.quickPlayer.items[2], "Dee");
+    EXPECT_EQ(t.state.quickPlayer.items, (Names{"Ann", "Bob", "Dee", "initial", "results"}));
     EXPECT_TRUE(t.prompter.shown.empty());
 
     // Without a pool name the list stays empty.
@@ -222,15 +221,24 @@ TEST_F(QuickSwitchTest, PlayerListHoldsEveryFileLessItsExtension) {
     EXPECT_TRUE(t.prompter.shown.empty());
 }
 
-TEST_F(QuickSwitchTest, ShortFileNameStopsThePlayerList) {
+TEST_F(QuickSwitchTest, AFileWithAShortNameIsNoBracketAndStopsNothing) {
     writeBytes(file("Office", "Bo"), "");
     t.state.quickPool.text = "Office";
     quickplayer_GotFocus(t.ctx);
-    EXPECT_EQ(t.prompter.messages(),
-              Names{"An error occured in Sub quickplayer_GotFocus(). Invalid argument"});
-    EXPECT_EQ(t.state.quickPlayer.items, Names{"Ann"});
+    EXPECT_TRUE(t.prompter.shown.empty());
+    EXPECT_EQ(t.state.quickPlayer.items, (Names{"Ann", "Bob", "initial", "results"}));
 }
 
+TEST_F(QuickSwitchTest, MissingPoolFolderIsReportedAndLeavesThePlayerListEmpty) {
+    t.state.quickPool.text = "Office";
+    t.state.file1Path = basePath + "gone";
+    quickplayer_GotFocus(t.ctx);
+    EXPECT_EQ(t.prompter.messages(),
+              Names{"An error occured in Sub quickplayer_GotFocus(). No such file or directory"});
+    EXPECT_TRUE(t.state.quickPlayer.items.empty());
+}
+
+// "settings" is no longer listed, but a name typed into the box is opened all the same.
 TEST_F(QuickSwitchTest, ChoosingTheSettingsFileReportsAnInvalidBracket) {
     t.state.quickPool.text = "Office";
     choosePlayer("settings");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,14 @@ namespace pelmora::desktop {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The standings window's title in the pool the program opens with: its name as the main
+// window shows it, which the first run made "season1:".
+const std::string kSeason1Title = "Standings \u2014 season1:";
+
+// The pool box stands at 408, 638 of the main window's client area, 145 x 21 pixels.
+constexpr int kPoolBoxLeft = 408;
+constexpr int kPoolBoxTop = 638;
 
 // The standings window's table, in pixels of the window, inside its frame.
 constexpr int kTableLeft = 12;
@@ -63,7 +72,7 @@ TEST(StandingsDesktop, TheMenuItemShowsTheStandingsAndWritesThePage) {
     ASSERT_NE(main, 0u) << program.output();
 
     ASSERT_TRUE(MainWindow(desktop, main).choose(kStandings));
-    const WindowId standings = desktop.waitForWindow("Standings");
+    const WindowId standings = desktop.waitForWindow(kSeason1Title);
     ASSERT_NE(standings, 0u) << program.output();
     ASSERT_TRUE(waitUntil([&] { return fs::exists(pool + "Standings.htm"); }));
     const std::string page = test::readBytes(pool + "Standings.htm");
@@ -112,13 +121,144 @@ TEST(StandingsDesktop, ASignalWhileComputingEndsTheProgramCleanly) {
     ASSERT_NE(main, 0u) << program.output();
 
     ASSERT_TRUE(MainWindow(desktop, main).choose(kStandings));
-    ASSERT_NE(desktop.waitForWindow("Standings"), 0u) << program.output();
+    ASSERT_NE(desktop.waitForWindow(kSeason1Title), 0u) << program.output();
     program.signal(SIGTERM);
     const auto status = program.waitForExit();
     ASSERT_TRUE(status.has_value()) << program.output();
     EXPECT_EQ(status->code, 0) << program.output();
     EXPECT_EQ(status->signal, 0);
     EXPECT_FALSE(fs::exists(pool + "Standings.htm"));
+}
+
+// Choosing another pool in the main window's pool box while the standings are shown: the
+// window names the new pool and computes its standings.
+TEST(StandingsDesktop, APoolSwitchRenamesTheWindowAndComputesTheNewPool) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready());
+    PelmoraProgram program(desktop);
+    program.setUpFirstRunPool();
+    const std::string base = program.baseDirectory();
+    writePool(base + "season1/");
+    // "Lunch" comes first in the pool box's list.
+    fs::create_directories(base + "Lunch");
+    writePool(base + "Lunch/");
+    fs::copy_file(base + "season1/initial.bkt", base + "Lunch/initial.bkt");
+    fs::rename(base + "Lunch/bob.bkt", base + "Lunch/Cy.bkt");
+    ASSERT_TRUE(program.start());
+    const WindowId main = desktop.waitForWindow("Bracket");
+    ASSERT_NE(main, 0u) << program.output();
+
+    ASSERT_TRUE(MainWindow(desktop, main).choose(kStandings));
+    const WindowId standings = desktop.waitForWindow(kSeason1Title);
+    ASSERT_NE(standings, 0u) << program.output();
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(base + "season1/Standings.htm"); }));
+    // The user moves it aside to reach the main window's pool box.
+    desktop.run({"xdotool", "windowmove", std::to_string(standings), "700", "0"});
+
+    ASSERT_TRUE(desktop.activate(main));
+    const auto [boxX, boxY] =
+        MainWindow(desktop, main).clientPoint(kPoolBoxLeft + 40, kPoolBoxTop + 10);
+    desktop.click(main, boxX, boxY);
+    desktop.key("alt+Down");
+    desktop.key("Home");
+    desktop.key("Return");
+
+    EXPECT_TRUE(waitUntil([&] { return desktop.title(standings) == "Standings \u2014 Lunch"; }))
+        << desktop.title(standings) << "\n"
+        << program.output();
+    EXPECT_TRUE(desktop.isMapped(standings));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(base + "Lunch/Standings.htm"); }))
+        << program.output();
+    const std::string page = test::readBytes(base + "Lunch/Standings.htm");
+    EXPECT_NE(page.find("<td>Cy</td>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("<td>bob</td>"), std::string::npos) << page;
+
+    desktop.close(standings);
+    EXPECT_TRUE(desktop.waitForUnmapped(standings));
+    desktop.close(main);
+    EXPECT_TRUE(program.waitForExit()) << program.output();
+    EXPECT_EQ(program.storeValue("LastPath"), base + "Lunch");
+}
+
+// A pool without results: the standings' message box is answered, and the standings
+// window, not the main window, is the active one again.
+TEST(StandingsDesktop, TheWindowIsActiveAgainAfterItsMessageBox) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready());
+    PelmoraProgram program(desktop);
+    program.setUpFirstRunPool();
+    const std::string pool = program.baseDirectory() + "season1/";
+    writePool(pool);
+    fs::remove(pool + "results.bkt");
+    ASSERT_TRUE(program.start());
+    const WindowId main = desktop.waitForWindow("Bracket");
+    ASSERT_NE(main, 0u) << program.output();
+
+    ASSERT_TRUE(MainWindow(desktop, main).choose(kStandings));
+    const WindowId standings = desktop.waitForWindow(kSeason1Title);
+    ASSERT_NE(standings, 0u) << program.output();
+    const WindowId box = desktop.waitForWindow("Pelmora");
+    ASSERT_NE(box, 0u) << program.output();
+    ASSERT_TRUE(desktop.pressReturnIn(box));
+
+    EXPECT_TRUE(waitUntil([&] { return desktop.activeWindow() == standings; }))
+        << "active: " << desktop.title(desktop.activeWindow());
+    EXPECT_TRUE(desktop.windows("Pelmora").empty());
+
+    desktop.close(standings);
+    EXPECT_TRUE(desktop.waitForUnmapped(standings));
+    desktop.close(main);
+    EXPECT_TRUE(program.waitForExit()) << program.output();
+}
+
+// A switch to a pool whose initial bracket is spoilt and which has no results: the main
+// window's message box comes first, the standings' over it. Once both are answered, the
+// standings window is the active one.
+TEST(StandingsDesktop, TheWindowIsActiveAgainAfterBoxesOverOneAnother) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready());
+    PelmoraProgram program(desktop);
+    program.setUpFirstRunPool();
+    const std::string base = program.baseDirectory();
+    writePool(base + "season1/");
+    fs::create_directories(base + "Broken");
+    test::writeBytes(base + "Broken/initial.bkt", "Team 0\r\nTeam 1\r\n");
+    ASSERT_TRUE(program.start());
+    const WindowId main = desktop.waitForWindow("Bracket");
+    ASSERT_NE(main, 0u) << program.output();
+    ASSERT_TRUE(MainWindow(desktop, main).choose(kStandings));
+    const WindowId standings = desktop.waitForWindow(kSeason1Title);
+    ASSERT_NE(standings, 0u) << program.output();
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(base + "season1/Standings.htm"); }));
+    desktop.run({"xdotool", "windowmove", std::to_string(standings), "700", "0"});
+
+    ASSERT_TRUE(desktop.activate(main));
+    const auto [boxX, boxY] =
+        MainWindow(desktop, main).clientPoint(kPoolBoxLeft + 40, kPoolBoxTop + 10);
+    desktop.click(main, boxX, boxY);
+    desktop.key("alt+Down");
+    desktop.key("Home");
+    desktop.key("Return");
+
+    ASSERT_TRUE(waitUntil([&] { return desktop.windows("Pelmora").size() == 2; }))
+        << program.output();
+    // The box in front, then the one under it.
+    const WindowId front = desktop.activeWindow();
+    const auto boxes = desktop.windows("Pelmora");
+    ASSERT_NE(std::find(boxes.begin(), boxes.end(), front), boxes.end());
+    desktop.key("Return");
+    ASSERT_TRUE(desktop.waitForUnmapped(front));
+    const WindowId under = desktop.windows("Pelmora").at(0);
+    ASSERT_TRUE(desktop.pressReturnIn(under));
+
+    EXPECT_TRUE(waitUntil([&] { return desktop.activeWindow() == standings; }))
+        << "active: " << desktop.title(desktop.activeWindow());
+    EXPECT_EQ(desktop.title(standings), "Standings \u2014 Broken");
+
+    desktop.close(standings);
+    EXPECT_TRUE(desktop.waitForUnmapped(standings));
+    desktop.close(main);
+    EXPECT_TRUE(program.waitForExit()) << program.output();
 }
 
 }  // namespace

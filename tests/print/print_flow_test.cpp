@@ -64,25 +64,6 @@ protected:
     RecordingPrinter printer;
 };
 
-TEST(BracketListTest, EntriesFromFileNames) {
-    const std::vector<std::string> files{"Ann.bkt",      "initial.bkt", "notes.txt",
-                                         "results.bkt",  "Score.htm",   "settings.bkt",
-                                         "SETTINGS.BKT", "a.b",         "abcd"};
-    EXPECT_THAT(bracketListEntries(files),
-                ElementsAre("Ann", "initial", "notes", "results", "SETTINGS", ""));
-}
-
-TEST(BracketListTest, PlayerBrackets) {
-    const std::pair<const char*, bool> cases[] = {
-        {"Ann.bkt", true},      {"Carl.BKT", false},     {"initial.bkt", false},
-        {"results.bkt", false}, {"settings.bkt", false}, {"Initial.bkt", true},
-        {"Score.htm", false},   {".bkt", true},
-    };
-    for (const auto& [name, player] : cases) {
-        EXPECT_EQ(isPlayerBracket(name), player) << name;
-    }
-}
-
 TEST_F(PrintFlowTest, ActivationListsThePoolAndDrawsThePreview) {
     state.print.status = "Done.";
     state.print.list = {"old"};
@@ -96,8 +77,10 @@ TEST_F(PrintFlowTest, ActivationListsThePoolAndDrawsThePreview) {
     EXPECT_EQ(state.print.status, "");
     EXPECT_THAT(state.print.files, ElementsAre("Ann.bkt", "Bob.bkt", "Carl.BKT", "initial.bkt",
                                                "results.bkt", "Score.htm", "settings.bkt"));
-    EXPECT_THAT(state.print.list, ElementsAre("Ann", "Bob", "Carl", "initial", "results"));
-    EXPECT_THAT(state.print.selected, ElementsAre(false, false, false, false, false));
+    // The bracket files by name: the settings file, the season report and a name that
+    // does not end in ".bkt" exactly are no brackets.
+    EXPECT_THAT(state.print.list, ElementsAre("Ann", "Bob", "initial", "results"));
+    EXPECT_THAT(state.print.selected, ElementsAre(false, false, false, false));
     EXPECT_EQ(state.print.currentEntry, -1);
     const auto& drawn = preview.record().texts;
     ASSERT_EQ(drawn.size(), 129u);
@@ -107,7 +90,7 @@ TEST_F(PrintFlowTest, ActivationListsThePoolAndDrawsThePreview) {
 
     // Coming back to the dialog lists every file once again.
     activate();
-    EXPECT_THAT(state.print.list, ElementsAre("Ann", "Bob", "Carl", "initial", "results"));
+    EXPECT_THAT(state.print.list, ElementsAre("Ann", "Bob", "initial", "results"));
 }
 
 TEST_F(PrintFlowTest, PrintGivesOneLandscapePageOfTheBracketOnShow) {

@@ -221,7 +221,7 @@ protected:
 TEST_F(StandingsDoneTest, KeepsTheStandingsWritesThePageAndShowsTheMessages) {
     const std::string shortFile =
         "A file input error has occured.  It appears the file is corrupt: Score_Click 3";
-    standingsDone(t.ctx, computed({shortFile}));
+    EXPECT_TRUE(standingsDone(t.ctx, computed({shortFile})));
 
     EXPECT_EQ(t.prompter.messages(), std::vector<std::string>{shortFile});
     ASSERT_NE(t.state.standings.standings, nullptr);
@@ -235,13 +235,13 @@ TEST_F(StandingsDoneTest, KeepsTheStandingsWritesThePageAndShowsTheMessages) {
 }
 
 TEST_F(StandingsDoneTest, AFailureShowsItsMessageAndDropsTheStandingsButNotThePage) {
-    standingsDone(t.ctx, computed());
+    EXPECT_FALSE(standingsDone(t.ctx, computed()));
     const std::string page = readBytes(pool.file(kStandingsPage));
 
     StandingsOutcome failed;
     failed.poolDir = pool.path();
     failed.messages = {kScoreAllRunError + std::string("No such file or directory")};
-    standingsDone(t.ctx, std::move(failed));
+    EXPECT_TRUE(standingsDone(t.ctx, std::move(failed)));
 
     EXPECT_EQ(
         t.prompter.messages(),
@@ -259,7 +259,7 @@ TEST_F(StandingsDoneTest, ACancelledComputationChangesNothing) {
 
     StandingsOutcome cancelled = computed({"not shown"});
     cancelled.cancelled = true;
-    standingsDone(t.ctx, std::move(cancelled));
+    EXPECT_FALSE(standingsDone(t.ctx, std::move(cancelled)));
 
     EXPECT_TRUE(t.prompter.shown.empty());
     EXPECT_EQ(t.state.standings.standings, kept);
@@ -281,7 +281,7 @@ TEST_F(StandingsDoneTest, APoolPathEndingInASeparatorNamesThePageAfterThePool) {
 TEST_F(StandingsDoneTest, APageThatCannotBeWrittenIsReported) {
     StandingsOutcome outcome = computed();
     outcome.poolDir = pool.file("gone");
-    standingsDone(t.ctx, std::move(outcome));
+    EXPECT_TRUE(standingsDone(t.ctx, std::move(outcome)));
 
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{

@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -15,8 +16,13 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "scoring/pick_bars.h"
 #include "scoring/standings_page.h"
@@ -61,6 +67,52 @@ struct EndlessRun {
         outcome.cancelled = cancel;
         returned = true;
         return outcome;
+    }
+};
+
+// Standings whose one player is named after the pool computed (the last component of its
+// path); the pools named in `endless` run until they are cancelled. Runs on the
+// computation's thread and keeps what it was asked for.
+struct PoolRuns {
+    std::set<std::string> endless;
+    std::mutex mutex;  // guards the two lists
+    std::vector<std::string> started;
+    std::vector<std::string> cancelled;
+
+    StandingsOutcome operator()(const StandingsRequest& request, const std::atomic<bool>& cancel,
+                                const StandingsProgress&) {
+        const std::string pool = std::filesystem::path(request.poolDir).filename().string();
+        {
+            std::lock_guard lock(mutex);
+            started.push_back(pool);
+        }
+        StandingsOutcome outcome;
+        outcome.poolDir = request.poolDir;
+        if (endless.count(pool) != 0) {
+            const auto limit = std::chrono::steady_clock::now() + 20s;
+            while (!cancel && std::chrono::steady_clock::now() < limit) {
+                std::this_thread::sleep_for(1ms);
+            }
+            std::lock_guard lock(mutex);
+            cancelled.push_back(pool);
+            outcome.cancelled = true;
+            return outcome;
+        }
+        Standings standings;
+        standings.outcomes = 2;
+        standings.exact = true;
+        standings.rows = {{pool, 1, 2, 1.0, 1.0, 0.0, false}};
+        standings.champions = {{"T " + pool, 1}};
+        outcome.standings = std::make_shared<const Standings>(std::move(standings));
+        return outcome;
+    }
+    std::vector<std::string> startedSoFar() {
+        std::lock_guard lock(mutex);
+        return started;
+    }
+    std::vector<std::string> cancelledSoFar() {
+        std::lock_guard lock(mutex);
+        return cancelled;
     }
 };
 
@@ -141,7 +193,7 @@ protected:
 TEST_F(StandingsWindowTest, HasItsControls) {
     openWith(sample());
     EXPECT_EQ(window->objectName(), "frmStandings");
-    EXPECT_EQ(window->windowTitle(), "Standings");
+    EXPECT_EQ(window->windowTitle(), "Standings \u2014 Season1");
     EXPECT_EQ(window->size(), QSize(760, 500));
     QTableView* table = child<QTableView>("grdStandings");
     const char* headers[] = {"Rank",         "Player",        "Score",
@@ -242,7 +294,7 @@ TEST_F(StandingsWindowTest, TheBarsShowEachTeamsShareOfThePlayers) {
     EXPECT_NE(image.pixelColor(two.right() + 30, two.center().y()), QColor(0, 0, 128));
 }
 
-TEST_F(StandingsWindowTest, CancelStopsTheComputationAndKeepsWhatWasShown) {
+TEST_F(StandingsWindowTest, CancelStopsTheComputationAndLeavesTheStateAsItWas) {
     auto run = std::make_shared<EndlessRun>();
     open([run](const auto& request, const auto& cancel, const auto& progress) {
         return (*run)(request, cancel, progress);
@@ -325,6 +377,155 @@ TEST_F(StandingsWindowTest, AComputationThatThrowsIsReportedAsAFailedRun) {
     EXPECT_EQ(
         prompter.messages()[0].rfind("An error occured in Sub Score_Click(), module ScoreAll. ", 0),
         0u);
+}
+
+TEST_F(StandingsWindowTest, TheTitleNamesTheCurrentPool) {
+    openWith(sample());
+    const struct {
+        const char* seasonLabel;
+        std::string curPath;
+        const char* title;
+    } cases[] = {
+        {"Office", pool.path(), "Standings \u2014 Office"},
+        {"Zo\u00eb & Co", pool.path(), "Standings \u2014 Zo\u00eb & Co"},
+        // Without a pool name, the pool folder's own name.
+        {"", "/data/pools/Lunch", "Standings \u2014 Lunch"},
+        {"", "/data/pools/Lunch/", "Standings \u2014 Lunch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.curPath + " " + c.seasonLabel);
+        state.seasonLabel = c.seasonLabel;
+        state.curPath = c.curPath;
+        windows.refreshAll();
+        EXPECT_EQ(window->windowTitle().toStdString(), c.title);
+        EXPECT_EQ(standingsTitle(state), c.title);
+    }
+}
+
+TEST_F(StandingsWindowTest, APoolSwitchWhileShownComputesTheNewPool) {
+    auto runs = std::make_shared<PoolRuns>();
+    runs->endless = {"Slow"};
+    for (const char* name : {"Office", "Slow", "Lunch"}) {
+        std::filesystem::create_directory(pool.file(name));
+    }
+    const auto switchTo = [this](const std::string& name) {
+        state.curPath = pool.file(name);
+        state.seasonLabel = name;
+        windows.refreshAll();  // as after every command
+    };
+    state.curPath = pool.file("Office");
+    state.seasonLabel = "Office";
+    open([runs](const auto& request, const auto& cancel, const auto& progress) {
+        return (*runs)(request, cancel, progress);
+    });
+    request();
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+    EXPECT_EQ(column(1), std::vector<std::string>{"Office"});
+
+    // To a pool whose computation takes long: the rows of the other pool go at once.
+    switchTo("Slow");
+    EXPECT_TRUE(window->computing());
+    EXPECT_EQ(window->windowTitle(), "Standings \u2014 Slow");
+    EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "Computing...");
+    EXPECT_TRUE(column(1).empty());
+    EXPECT_TRUE(child<PickBars>("picPicks")->sections()[0].bars.empty());
+
+    // On to another pool while that runs: it is cancelled and the new pool computed.
+    switchTo("Lunch");
+    EXPECT_EQ(runs->cancelledSoFar(), std::vector<std::string>{"Slow"});
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+    EXPECT_EQ(column(1), std::vector<std::string>{"Lunch"});
+    EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "2 outcomes, exact");
+    EXPECT_TRUE(std::filesystem::exists(pool.file("Lunch/Standings.htm")));
+    EXPECT_FALSE(std::filesystem::exists(pool.file("Slow/Standings.htm")));
+    EXPECT_TRUE(prompter.shown.empty());
+
+    // Another command in the same pool starts nothing.
+    windows.refreshAll();
+    EXPECT_FALSE(window->computing());
+    // Nor does a switch while the window is hidden: the next request computes.
+    window->hide();
+    switchTo("Office");
+    EXPECT_FALSE(window->computing());
+    EXPECT_EQ(runs->startedSoFar(), (std::vector<std::string>{"Office", "Slow", "Lunch"}));
+    EXPECT_EQ(state.standings.requests, 1);
+}
+
+TEST_F(StandingsWindowTest, ACancelledComputationEmptiesTheTableAndTheBars) {
+    // The first computation of each case gives the sample; the second runs until stopped.
+    auto endless = std::make_shared<std::atomic<bool>>(false);
+    open([endless, run = std::make_shared<EndlessRun>()](const StandingsRequest& request,
+                                                         const std::atomic<bool>& cancel,
+                                                         const StandingsProgress& progress) {
+        if (*endless) {
+            return (*run)(request, cancel, progress);
+        }
+        StandingsOutcome outcome;
+        outcome.poolDir = request.poolDir;
+        outcome.standings = std::make_shared<const Standings>(sample());
+        return outcome;
+    });
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Cancel", [this] { child<QPushButton>("cmdCancel")->click(); }},
+        {"the window manager's close", [this] { window->close(); }},
+    };
+    for (const auto& [way, stop] : ways) {
+        SCOPED_TRACE(way);
+        *endless = false;
+        request();
+        ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+        ASSERT_EQ(column(1).size(), 3u);
+        *endless = true;
+        request();
+        ASSERT_TRUE(window->computing());
+        // While the pool is computed again, its last standings stay.
+        EXPECT_EQ(column(1).size(), 3u);
+
+        stop();
+        EXPECT_FALSE(window->computing());
+        EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "Cancelled.");
+        EXPECT_TRUE(column(1).empty());
+        const auto& sections = child<PickBars>("picPicks")->sections();
+        ASSERT_EQ(sections.size(), 2u);
+        EXPECT_TRUE(sections[0].bars.empty());
+        EXPECT_TRUE(sections[1].bars.empty());
+        // Showing the window again shows the same.
+        windows.refreshAll();
+        EXPECT_TRUE(column(1).empty());
+    }
+}
+
+TEST_F(StandingsWindowTest, AMessageOfTheComputationBringsTheWindowBackToTheFront) {
+    // Messages are answered while another window is the active one, as a message box
+    // that belongs to the main window leaves it.
+    QWidget other;
+    prompter.onMessage = [&other](const std::string&) {
+        other.show();
+        other.activateWindow();
+    };
+    openWith(sample(), {"An error occured in Sub Score_Click(), module ScoreAll. x"});
+    request();
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+    ASSERT_EQ(prompter.messages().size(), 1u);
+    EXPECT_TRUE(waitUntil([this] { return QApplication::activeWindow() == window.get(); }));
+
+    // A message shown while another dialog is open: the window comes to the front once
+    // that dialog is closed too.
+    QDialog dialog;
+    prompter.onMessage = [&dialog](const std::string&) {
+        dialog.setModal(true);
+        dialog.show();
+        dialog.activateWindow();
+    };
+    request();
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+    ASSERT_EQ(prompter.messages().size(), 2u);
+    ASSERT_TRUE(waitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &dialog);
+    dialog.hide();
+    other.activateWindow();
+    EXPECT_TRUE(waitUntil([this] { return QApplication::activeWindow() == window.get(); }));
 }
 
 }  // namespace
