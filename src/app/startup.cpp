@@ -12,6 +12,7 @@
 #include "core/bracket_file.h"
 #include "core/bracket_reader.h"
 #include "core/directory_listing.h"
+#include "core/pool_files.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -89,14 +90,14 @@ void firstRunSetup(Context& ctx) {
     createDirectory(poolPath);
     ctx.prompter.message(kCreatedDefaultSeason);
 
-    writeUnlessPresent(state.basePath + "settings.bkt", firstRunSeasonLines());
-    writeUnlessPresent(poolPath + "initial.bkt", firstRunInitialLines());
-    writeUnlessPresent(poolPath + "results.bkt", firstRunResultsLines());
+    writeUnlessPresent(state.basePath + kSettingsFile, firstRunSeasonLines());
+    writeUnlessPresent(poolPath + kInitialFile, firstRunInitialLines());
+    writeUnlessPresent(poolPath + kResultsFile, firstRunResultsLines());
 }
 
 void readSeasonFile(Context& ctx, bool report) {
     AppState& state = ctx.state;
-    const std::string path = state.basePath + "settings.bkt";
+    const std::string path = state.basePath + kSettingsFile;
     std::string seasonDir = state.options.seasonDir;
     const FieldsRead read = readFields(path, std::span<std::string>(&seasonDir, 1));
     if (read.error) {
@@ -268,7 +269,8 @@ std::optional<std::string> restoreProblem(const LeftOverPicks& left) {
     if (!isSafeName(picks.bracketName)) {
         return "the file is damaged";
     }
-    const std::string file = picks.poolPath + kSepStr + picks.bracketName + ".bkt";
+    const std::string file =
+        picks.poolPath + kSepStr + picks.bracketName + std::string(kBracketExtension);
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return "the bracket file " + file + " is gone";

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/pool_files.h"
 #include "core/pool_paths.h"
 #include "core/text.h"
 #include "core/text_file.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr std::string_view kHeader = "pelmora unsaved picks 1";
 constexpr std::string_view kEnd = "end";
-constexpr std::string_view kRecoveryExtension = ".recovery";
 constexpr std::string_view kLockExtension = ".lock";
 
 bool endsWith(std::string_view text, std::string_view end) {
