@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/bracket_file.h"
-#include "core/pool_paths.h"
-#include "print/print_flow.h"
-#include "print/qt_printer.h"
+#include "backends/qt_printer.h"
+#include "core/bracket/pool_paths.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/print/print_flow.h"
 #include "print/recording_surface.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"

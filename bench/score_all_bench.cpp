@@ -9,16 +9,16 @@
 #include <algorithm>
 
 // The program's headers first: AppState has a member named like Qt's "slots" macro.
-#include "core/bracket_file.h"
-#include "core/bracket_reader.h"
-#include "core/context.h"
-#include "core/directory_listing.h"
-#include "core/field_reader.h"
-#include "core/text.h"
-#include "core/text_file.h"
-#include "scoring/score_all.h"
-#include "scoring/score_all_window.h"
+#include "core/bracket/bracket_reader.h"
+#include "core/bracket/context.h"
+#include "core/bracket/directory_listing.h"
+#include "core/bracket/field_reader.h"
+#include "core/bracket/text.h"
+#include "core/bracket/text_file.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/scoring/score_all.h"
 #include "support/test_context.h"
+#include "windows/scoring/score_all_window.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -8,15 +8,15 @@
 #include <random>
 #include <string>
 
-#include "core/app_state.h"
-#include "core/bracket_file.h"
-#include "core/bracket_reader.h"
-#include "core/context.h"
-#include "core/pool_paths.h"
-#include "core/prompter.h"
-#include "core/window_manager.h"
-#include "scoring/score_click.h"
-#include "scoring/score_rule.h"
+#include "core/bracket/app_state.h"
+#include "core/bracket/bracket_reader.h"
+#include "core/bracket/context.h"
+#include "core/bracket/pool_paths.h"
+#include "core/bracket/prompter.h"
+#include "core/bracket/window_manager.h"
+#include "core/scoring/score_rule.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/scoring/score_click.h"
 #include "support/fake_prompter.h"
 #include "support/fake_windows.h"
 

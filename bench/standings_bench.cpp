@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "scoring/standings.h"
+#include "core/scoring/standings.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/bracket_file.h"
-#include "core/bracket_slots.h"
-#include "core/cp1252.h"
-#include "core/field_reader.h"
-#include "core/pool_paths.h"
+#include "core/bracket/bracket_slots.h"
+#include "core/bracket/cp1252.h"
+#include "core/bracket/field_reader.h"
+#include "core/bracket/pool_paths.h"
+#include "flows/bracket/bracket_file.h"
 
 namespace {
 

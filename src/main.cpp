@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <iostream>
 
-#include "app/application.h"
-#include "app/command_line.h"
-#include "app/signal_closer.h"
+#include "backends/signal_closer.h"
+#include "cli/command_line.h"
+#include "windows/shell/application.h"
 
 int main(int argc, char* argv[]) {
     const pelmora::CommandLine line = pelmora::parseCommandLine(pelmora::argumentList(argc, argv));

@@ -1,4 +1,4 @@
-#include "app/activation_guard.h"
+#include "windows/shell/activation_guard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/application.h"
+#include "windows/shell/application.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,8 +13,8 @@
 
 #include <filesystem>
 
-#include "app/bracket_window.h"
 #include "support/temp_dir.h"
+#include "windows/shell/bracket_window.h"
 
 namespace pelmora {
 namespace {

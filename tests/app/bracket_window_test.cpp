@@ -1,4 +1,4 @@
-#include "app/bracket_window.h"
+#include "windows/shell/bracket_window.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,11 @@
 #include <functional>
 #include <map>
 
-#include "app/qt_window_manager.h"
-#include "app/quick_switch.h"
-#include "core/text.h"
+#include "core/bracket/text.h"
+#include "flows/shell/quick_switch.h"
 #include "support/fake_prompter.h"
 #include "support/temp_dir.h"
+#include "windows/shell/qt_window_manager.h"
 
 namespace pelmora {
 namespace {

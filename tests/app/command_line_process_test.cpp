@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "app/command_line.h"
 #include "app/season_pool_fixture.h"
+#include "cli/command_line.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 

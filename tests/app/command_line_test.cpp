@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "cli/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <optional>
 #include <sstream>
 
-#include "app/console_prompter.h"
 #include "app/season_pool_fixture.h"
-#include "core/text_file.h"
-#include "scoring/score_all.h"
+#include "cli/console_prompter.h"
+#include "core/bracket/text_file.h"
+#include "flows/scoring/score_all.h"
 #include "support/temp_dir.h"
 
 namespace pelmora {

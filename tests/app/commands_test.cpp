@@ -1,4 +1,4 @@
-#include "app/commands.h"
+#include "flows/shell/commands.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/quick_switch.h"
-#include "core/bracket_file.h"
-#include "core/text_file.h"
+#include "core/bracket/text_file.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/shell/quick_switch.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 

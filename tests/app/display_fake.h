@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/display_port.h"
+#include "flows/shell/display_port.h"
 
 namespace pelmora::test {
 

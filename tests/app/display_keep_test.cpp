@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/display_fake.h"
-#include "app/display_mode.h"
-#include "app/keep_display.h"
-#include "app/settings_store.h"
+#include "flows/shell/display_mode.h"
+#include "flows/shell/keep_display.h"
+#include "flows/shell/settings_store.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 

@@ -1,4 +1,4 @@
-#include "app/display_mode.h"
+#include "flows/shell/display_mode.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "app/display_fake.h"
-#include "app/settings_store.h"
-#include "core/text.h"
+#include "core/bracket/text.h"
+#include "flows/shell/settings_store.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 

@@ -1,10 +1,10 @@
-#include "app/xrandr_display.h"
+#include "backends/xrandr_display.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/display_mode.h"
+#include "flows/shell/display_mode.h"
 #include "support/desktop/extra_mode.h"
 #include "support/desktop/xvfb_server.h"
 #include "support/test_context.h"

@@ -1,8 +1,8 @@
-#include "app/download_settings.h"
+#include "flows/shell/download_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "app/settings_store.h"
+#include "flows/shell/settings_store.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 

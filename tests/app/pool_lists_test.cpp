@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "app/quick_switch.h"
-#include "core/bracket_file.h"
-#include "core/pool_paths.h"
-#include "pool/wizard_flow.h"
-#include "print/print_flow.h"
+#include "core/bracket/pool_paths.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/pool/wizard_flow.h"
+#include "flows/print/print_flow.h"
+#include "flows/scoring/score_all.h"
+#include "flows/scoring/standings_flow.h"
+#include "flows/shell/quick_switch.h"
 #include "print/recording_surface.h"
-#include "scoring/score_all.h"
-#include "scoring/standings_flow.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 

@@ -16,13 +16,13 @@
 
 #include <filesystem>
 
-#include "app/application.h"
 #include "app/season_pool_fixture.h"
-#include "app/settings_store.h"
-#include "scoring/standings_window.h"
+#include "flows/shell/settings_store.h"
 #include "support/fake_prompter.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "windows/scoring/standings_window.h"
+#include "windows/shell/application.h"
 
 namespace pelmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/qt_prompter.h"
+#include "windows/shell/qt_prompter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "app/quick_switch.h"
+#include "flows/shell/quick_switch.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/commands.h"
-#include "core/bracket_file.h"
-#include "core/pool_paths.h"
+#include "core/bracket/pool_paths.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/shell/commands.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 

@@ -1,4 +1,4 @@
-#include "app/resize_controls.h"
+#include "flows/shell/resize_controls.h"
 
 #include <gtest/gtest.h>
 

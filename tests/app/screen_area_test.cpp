@@ -1,4 +1,4 @@
-#include "app/screen_area.h"
+#include "windows/shell/screen_area.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/bracket_window.h"
-#include "app/qt_prompter.h"
-#include "pool/new_pool_wiz1.h"
 #include "support/test_context.h"
+#include "windows/pool/new_pool_wiz1.h"
+#include "windows/shell/bracket_window.h"
+#include "windows/shell/qt_prompter.h"
 
 namespace pelmora {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/bracket_file.h"
-#include "core/bracket_slots.h"
-#include "scoring/score_all.h"
+#include "core/bracket/bracket_slots.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/scoring/score_all.h"
 #include "support/temp_dir.h"
 
 namespace pelmora::test {

@@ -1,4 +1,4 @@
-#include "app/settings_store.h"
+#include "flows/shell/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/text.h"
+#include "core/bracket/text.h"
 #include "support/fake_prompter.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"

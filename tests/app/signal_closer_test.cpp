@@ -1,4 +1,4 @@
-#include "app/signal_closer.h"
+#include "backends/signal_closer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/standings_command.h"
+#include "flows/shell/standings_command.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <functional>
 #include <sstream>
 
-#include "app/command_line.h"
 #include "app/season_pool_fixture.h"
-#include "core/bracket_file.h"
-#include "core/text_file.h"
-#include "scoring/score_all.h"
+#include "cli/command_line.h"
+#include "core/bracket/text_file.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/scoring/score_all.h"
 
 namespace pelmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "flows/shell/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/display_fake.h"
-#include "app/settings_store.h"
-#include "core/text.h"
+#include "core/bracket/text.h"
+#include "flows/shell/settings_store.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/quick_switch.h"
-#include "app/startup.h"
-#include "core/bracket_file.h"
-#include "core/pick_handlers.h"
-#include "core/picks_recovery.h"
-#include "core/pool_paths.h"
-#include "pool/wizard_flow.h"
-#include "print/print_flow.h"
-#include "scoring/score_click.h"
+#include "core/bracket/picks_recovery.h"
+#include "core/bracket/pool_paths.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/bracket/pick_handlers.h"
+#include "flows/pool/wizard_flow.h"
+#include "flows/print/print_flow.h"
+#include "flows/scoring/score_click.h"
+#include "flows/shell/commands.h"
+#include "flows/shell/quick_switch.h"
+#include "flows/shell/startup.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 

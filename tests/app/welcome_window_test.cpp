@@ -1,4 +1,4 @@
-#include "app/welcome_window.h"
+#include "windows/shell/welcome_window.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/qt_window_manager.h"
+#include "windows/shell/qt_window_manager.h"
 
 namespace pelmora {
 namespace {

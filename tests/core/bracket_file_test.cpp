@@ -1,4 +1,4 @@
-#include "core/bracket_file.h"
+#include "flows/bracket/bracket_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <random>
 
-#include "core/pool_paths.h"
+#include "core/bracket/pool_paths.h"
 
 #include "support/temp_dir.h"
 #include "support/test_context.h"

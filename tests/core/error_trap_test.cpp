@@ -1,4 +1,4 @@
-#include "core/error_trap.h"
+#include "core/bracket/error_trap.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "core/pool_paths.h"
-#include "core/text.h"
+#include "core/bracket/pool_paths.h"
+#include "core/bracket/text.h"
 #include "support/failing_allocation.h"
 #include "support/fake_prompter.h"
 

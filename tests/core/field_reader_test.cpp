@@ -1,4 +1,4 @@
-#include "core/field_reader.h"
+#include "core/bracket/field_reader.h"
 
 #include <gtest/gtest.h>
 

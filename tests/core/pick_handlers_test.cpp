@@ -1,4 +1,4 @@
-#include "core/pick_handlers.h"
+#include "flows/bracket/pick_handlers.h"
 
 #include <gtest/gtest.h>
 

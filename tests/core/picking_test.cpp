@@ -1,4 +1,4 @@
-#include "core/picking.h"
+#include "core/bracket/picking.h"
 
 #include <gtest/gtest.h>
 

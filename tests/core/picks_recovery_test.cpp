@@ -1,4 +1,4 @@
-#include "core/picks_recovery.h"
+#include "core/bracket/picks_recovery.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/pool_files.h"
+#include "core/bracket/pool_files.h"
 
 #include <gtest/gtest.h>
 

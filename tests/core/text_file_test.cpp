@@ -1,4 +1,4 @@
-#include "core/text_file.h"
+#include "core/bracket/text_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 #include <random>
 #include <set>
 
-#include "core/bracket_reader.h"
-#include "core/directory_listing.h"
+#include "core/bracket/bracket_reader.h"
+#include "core/bracket/directory_listing.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 

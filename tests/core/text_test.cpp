@@ -1,8 +1,8 @@
-#include "core/text.h"
+#include "core/bracket/text.h"
 
 #include <gtest/gtest.h>
 
-#include "core/cp1252.h"
+#include "core/bracket/cp1252.h"
 
 namespace pelmora {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/display_mode.h"
+#include "flows/shell/display_mode.h"
 #include "support/desktop/desktop.h"
 #include "support/desktop/extra_mode.h"
 #include "support/desktop/pelmora_program.h"

@@ -11,14 +11,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/qt_prompter.h"
-#include "core/pool_paths.h"
+#include "core/bracket/pool_paths.h"
 #include "print/pool_fixture.h"
-#include "print/print_window.h"
 #include "print/recording_surface.h"
 #include "support/desktop/desktop.h"
 #include "support/fake_windows.h"
 #include "support/temp_dir.h"
+#include "windows/print/print_window.h"
+#include "windows/shell/qt_prompter.h"
 
 namespace pelmora::desktop {
 namespace {

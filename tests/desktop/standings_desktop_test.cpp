@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/bracket_file.h"
-#include "core/bracket_slots.h"
+#include "core/bracket/bracket_slots.h"
+#include "flows/bracket/bracket_file.h"
 #include "support/desktop/desktop.h"
 #include "support/desktop/main_window.h"
 #include "support/desktop/pelmora_program.h"

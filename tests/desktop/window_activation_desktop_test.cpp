@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text_file.h"
+#include "core/bracket/text_file.h"
 #include "support/desktop/desktop.h"
 #include "support/desktop/main_window.h"
 #include "support/desktop/pelmora_program.h"

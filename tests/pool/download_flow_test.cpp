@@ -1,4 +1,4 @@
-#include "pool/download_flow.h"
+#include "flows/pool/download_flow.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/text_file.h"
-#include "pool/network_port.h"
+#include "core/bracket/text_file.h"
+#include "flows/pool/network_port.h"
 
 namespace pelmora::test {
 

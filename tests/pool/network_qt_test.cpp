@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/qt_network.h"
 #include "pool/network_test_server.h"
-#include "pool/qt_network.h"
 #include "support/temp_dir.h"
 
 namespace pelmora {

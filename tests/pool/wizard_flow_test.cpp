@@ -1,4 +1,4 @@
-#include "pool/wizard_flow.h"
+#include "flows/pool/wizard_flow.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
-#include "core/directory_listing.h"
-#include "core/text_file.h"
+#include "core/bracket/directory_listing.h"
+#include "core/bracket/text_file.h"
+#include "flows/shell/commands.h"
 #include "pool/fake_network_port.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"

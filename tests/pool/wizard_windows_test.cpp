@@ -18,10 +18,10 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "pool/new_pool_wiz1.h"
-#include "pool/new_pool_wiz2.h"
-#include "pool/new_pool_wiz3.h"
-#include "pool/new_pool_wiz4.h"
+#include "windows/pool/new_pool_wiz1.h"
+#include "windows/pool/new_pool_wiz2.h"
+#include "windows/pool/new_pool_wiz3.h"
+#include "windows/pool/new_pool_wiz4.h"
 
 namespace pelmora {
 namespace {

@@ -1,11 +1,11 @@
-#include "print/draw_bracket.h"
+#include "flows/print/draw_bracket.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/app_state.h"
+#include "core/bracket/app_state.h"
 #include "print/recording_surface.h"
 
 namespace pelmora {

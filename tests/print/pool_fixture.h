@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/bracket_file.h"
-#include "core/bracket_slots.h"
+#include "core/bracket/bracket_slots.h"
+#include "flows/bracket/bracket_file.h"
 #include "support/temp_dir.h"
 
 namespace pelmora::test {

@@ -1,12 +1,12 @@
-#include "print/print_flow.h"
+#include "flows/print/print_flow.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "core/pool_paths.h"
-#include "print/draw_bracket.h"
+#include "core/bracket/pool_paths.h"
+#include "flows/print/draw_bracket.h"
 #include "print/pool_fixture.h"
 #include "print/recording_surface.h"
 #include "support/temp_dir.h"

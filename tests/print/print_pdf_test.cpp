@@ -3,12 +3,12 @@
 
 #include <filesystem>
 
-#include "core/directory_listing.h"
-#include "core/pool_paths.h"
+#include "backends/qt_printer.h"
+#include "core/bracket/directory_listing.h"
+#include "core/bracket/pool_paths.h"
+#include "flows/print/print_flow.h"
 #include "print/pdf_tools.h"
 #include "print/pool_fixture.h"
-#include "print/print_flow.h"
-#include "print/qt_printer.h"
 #include "print/recording_surface.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"

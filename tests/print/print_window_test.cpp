@@ -1,4 +1,4 @@
-#include "print/print_window.h"
+#include "windows/print/print_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,12 +13,12 @@
 
 #include <filesystem>
 
-#include "core/pool_paths.h"
+#include "core/bracket/pool_paths.h"
 #include "print/pool_fixture.h"
-#include "print/preview_area.h"
 #include "print/recording_surface.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
+#include "windows/print/preview_area.h"
 
 namespace pelmora {
 namespace {

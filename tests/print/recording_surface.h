@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "print/print_surface.h"
-#include "print/printer_port.h"
+#include "flows/print/print_surface.h"
+#include "flows/print/printer_port.h"
 
 namespace pelmora::test {
 

@@ -1,4 +1,4 @@
-#include "scoring/options_flow.h"
+#include "flows/scoring/options_flow.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/bracket_file.h"
-#include "scoring/score_click.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/scoring/score_click.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 

@@ -1,4 +1,4 @@
-#include "scoring/options_window.h"
+#include "windows/scoring/options_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "scoring/point_validation.h"
+#include "core/scoring/point_validation.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "scoring/score_rule.h"
+#include "core/scoring/score_rule.h"
 
 namespace pelmora {
 namespace {

@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "core/bracket_file.h"
-#include "scoring/score_all.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/scoring/score_all.h"
 #include "support/failing_allocation.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"

@@ -1,12 +1,12 @@
-#include "scoring/score_all.h"
+#include "flows/scoring/score_all.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "core/bracket_file.h"
-#include "core/cp1252.h"
-#include "core/text_file.h"
+#include "core/bracket/cp1252.h"
+#include "core/bracket/text_file.h"
+#include "flows/bracket/bracket_file.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"

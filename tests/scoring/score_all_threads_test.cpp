@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/bracket_file.h"
-#include "core/directory_listing.h"
-#include "core/text_file.h"
-#include "scoring/score_all.h"
+#include "core/bracket/directory_listing.h"
+#include "core/bracket/text_file.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/scoring/score_all.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 

@@ -1,4 +1,4 @@
-#include "scoring/score_all_window.h"
+#include "windows/scoring/score_all_window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/bracket_file.h"
+#include "flows/bracket/bracket_file.h"
 #include "support/fake_prompter.h"
 #include "support/fake_windows.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "scoring/score_click.h"
+#include "flows/scoring/score_click.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bracket_file.h"
+#include "flows/bracket/bracket_file.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 

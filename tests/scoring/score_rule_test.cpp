@@ -1,4 +1,4 @@
-#include "scoring/score_rule.h"
+#include "core/scoring/score_rule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "scoring/standings_flow.h"
+#include "flows/scoring/standings_flow.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/bracket_file.h"
+#include "flows/bracket/bracket_file.h"
 #include "support/fake_prompter.h"
 #include "support/temp_dir.h"
 

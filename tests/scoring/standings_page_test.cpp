@@ -1,13 +1,13 @@
 // The page Standings.htm and the flow around a computation of the standings.
-#include "scoring/standings_page.h"
+#include "flows/scoring/standings_page.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "scoring/score_all.h"
-#include "scoring/standings_report.h"
+#include "flows/scoring/score_all.h"
+#include "flows/scoring/standings_report.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/bracket_file.h"
-#include "scoring/standings_report.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/scoring/standings_report.h"
 #include "support/temp_dir.h"
 
 namespace pelmora {

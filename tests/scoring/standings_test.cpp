@@ -1,4 +1,4 @@
-#include "scoring/standings.h"
+#include "core/scoring/standings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scoring/standings_window.h"
+#include "windows/scoring/standings_window.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,10 @@
 #include <thread>
 #include <vector>
 
-#include "scoring/pick_bars.h"
-#include "scoring/standings_page.h"
+#include "flows/scoring/standings_page.h"
 #include "support/fake_prompter.h"
 #include "support/temp_dir.h"
+#include "windows/scoring/pick_bars.h"
 
 namespace pelmora {
 namespace {

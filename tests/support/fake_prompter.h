@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/prompter.h"
+#include "core/bracket/prompter.h"
 
 namespace pelmora::test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/window_manager.h"
+#include "core/bracket/window_manager.h"
 
 namespace pelmora::test {
 

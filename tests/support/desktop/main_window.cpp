@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/slot_layout.h"
+#include "core/bracket/slot_layout.h"
 
 namespace pelmora::desktop {
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/settings_store.h"
-#include "app/startup.h"
-#include "core/text.h"
-#include "core/text_file.h"
+#include "core/bracket/text.h"
+#include "core/bracket/text_file.h"
+#include "flows/shell/settings_store.h"
+#include "flows/shell/startup.h"
 #include "support/fake_prompter.h"
 
 namespace pelmora::desktop {

@@ -1,0 +1,344 @@
+#include "cli/command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <algorithm>
+#include <ostream>
+#include <string_view>
+
+#include "cli/console_prompter.h"
+#include "core/bracket/app_state.h"
+#include "core/bracket/context.h"
+#include "flows/shell/no_windows.h"
+#include "flows/shell/score_command.h"
+#include "flows/shell/standings_command.h"
+
+#ifndef PELMORA_VERSION
+#error "PELMORA_VERSION must name the program's version"
+#endif
+
+namespace pelmora {
+
+namespace {
+
+constexpr const char* kProgramName = "pelmora";
+
+// The program's own options.
+constexpr const char* kHelp = "help";
+constexpr const char* kVersion = "version";
+constexpr const char* kKeepDisplay = "keep-display";
+constexpr const char* kSeason = "season";
+constexpr const char* kJson = "json";
+
+// A command run without any window: its name, the names of its arguments as the help
+// shows them, the options it takes besides --help and --version, what it does, and the
+// routine that runs it.
+struct Command {
+    std::string_view name;
+    std::vector<std::string_view> arguments;
+    std::vector<std::string_view> options;
+    std::string_view help;
+    int (*run)(const CommandLine& line, std::ostream& out, std::ostream& err);
+};
+
+// `pelmora score POOLDIR [--season NAME]`: the season report of one pool.
+int runScore(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    AppState state;
+    ConsolePrompter prompter(err);
+    NoWindows windows;
+    // No settings store, no display, no network and no printer: a command touches none.
+    Context ctx(state, prompter, windows);
+    const bool written = runScoreCommand(ctx, line.arguments.front(), line.season);
+    if (!written) {
+        return 1;
+    }
+    for (const std::string& entry : state.scoreAll.list) {
+        out << entry << '\n';
+    }
+    out.flush();
+    return prompter.told() == 0 ? 0 : 1;
+}
+
+// `pelmora standings POOLDIR [--json]`: who can still win the pool, and how likely.
+int runStandings(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    ConsolePrompter prompter(err);
+    // No settings store, no display: the pool's own files alone.
+    if (!runStandingsCommand(prompter, line.arguments.front(), line.json, out)) {
+        return 1;
+    }
+    return prompter.told() == 0 ? 0 : 1;
+}
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table{
+        {"score",
+         {"POOLDIR"},
+         {kSeason},
+         "Scores every player's bracket of the pool in POOLDIR against the pool's results "
+         "bracket, writes the season report Score.htm into POOLDIR, as the Score Season "
+         "window does, and prints the list of totals and names, lowest first. The season "
+         "name comes from the season file of the folder above POOLDIR unless --season "
+         "gives it; the points are those of the pool's settings file, or the defaults.",
+         runScore},
+        {"standings",
+         {"POOLDIR"},
+         {kJson},
+         "Prints the standings of the pool in POOLDIR: for every player the score, the "
+         "highest score still possible and the chance to win over every way the open games "
+         "can still end (exact up to 2^24 ways, else a fixed draw of 1,000,000 of them), "
+         "and how many players pick each team as champion and in the Final Four. The "
+         "brackets, results and points are read as the season report reads them; nothing "
+         "is written.",
+         runStandings},
+    };
+    return table;
+}
+
+const Command* findCommand(std::string_view name) {
+    const auto& table = commands();
+    const auto it = std::find_if(table.begin(), table.end(),
+                                 [name](const Command& c) { return c.name == name; });
+    return it == table.end() ? nullptr : &*it;
+}
+
+// The options of the program, of its windows and of its commands, as the help shows them.
+struct Option {
+    QStringList names;
+    QString valueName;
+    std::string_view help;
+};
+
+const std::vector<Option>& programOptions() {
+    static const std::vector<Option> table{
+        {{"h", kHelp}, {}, "Shows this help and ends."},
+        {{"v", kVersion}, {}, "Shows the program's version and ends."},
+        {{kKeepDisplay},
+         {},
+         "Keeps the screen as it is: no switch to 1024 x 768 while the windows are open."},
+        {{kSeason}, "NAME", "With a command: NAME is the season's name in the report."},
+        {{kJson}, {}, "With standings: prints one JSON object instead of a table."},
+    };
+    return table;
+}
+
+// The options that Qt's application object reads for the windows, with a value and
+// without one.
+QStringList qtValueOptions() {
+    return {"platform",        "platformpluginpath",
+            "platformtheme",   "plugin",
+            "qwindowgeometry", "qwindowicon",
+            "qwindowtitle",    "display",
+            "geometry",        "style",
+            "stylesheet",      "session"};
+}
+QStringList qtFlagOptions() {
+    return {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+}
+
+CommandLine mistake(std::string text) {
+    CommandLine line;
+    line.action = CommandLine::Action::Mistake;
+    line.mistake = std::move(text);
+    return line;
+}
+
+std::string dashed(std::string_view option) {
+    return "--" + std::string(option);
+}
+
+// `text` broken into lines of at most `width` characters, each after `indent` blanks.
+std::string wrapped(std::string_view text, std::size_t indent, std::size_t width) {
+    std::string out;
+    std::string line;
+    auto flush = [&] {
+        out += std::string(indent, ' ') + line + '\n';
+        line.clear();
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            flush();
+        }
+        line += (line.empty() ? "" : " ") + std::string(word);
+        at = end + 1;
+    }
+    if (!line.empty()) {
+        flush();
+    }
+    return out;
+}
+
+}  // namespace
+
+QStringList argumentList(int argc, char* argv[]) {
+    QStringList list;
+    for (int i = 0; i < argc; ++i) {
+        list << QString::fromLocal8Bit(argv[i]);
+    }
+    return list;
+}
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    // "-platform" is one option, as Qt reads it, not eight letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const Option& option : programOptions()) {
+        parser.addOption(QCommandLineOption(option.names, {}, option.valueName));
+    }
+    for (const QString& name : qtValueOptions()) {
+        parser.addOption(QCommandLineOption(name, {}, "value"));
+    }
+    for (const QString& name : qtFlagOptions()) {
+        parser.addOption(QCommandLineOption(name));
+    }
+    if (!parser.parse(arguments)) {
+        return mistake(parser.errorText().toStdString());
+    }
+
+    CommandLine line;
+    if (parser.isSet(kHelp)) {
+        line.action = CommandLine::Action::Help;
+        return line;
+    }
+    if (parser.isSet(kVersion)) {
+        line.action = CommandLine::Action::Version;
+        return line;
+    }
+    if (parser.isSet(kSeason)) {
+        line.season = parser.value(kSeason).toStdString();
+    }
+    line.keepDisplay = parser.isSet(kKeepDisplay);
+    line.json = parser.isSet(kJson);
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        if (line.season) {
+            return mistake("The option --season goes with a command.");
+        }
+        if (line.json) {
+            return mistake("The option --json goes with a command.");
+        }
+        return line;  // the windows
+    }
+
+    const std::string name = positional.front().toStdString();
+    const Command* command = findCommand(name);
+    if (command == nullptr) {
+        return mistake("Unknown command: " + name);
+    }
+    if (static_cast<std::size_t>(positional.size() - 1) != command->arguments.size()) {
+        std::string wanted;
+        for (std::string_view argument : command->arguments) {
+            wanted += " " + std::string(argument);
+        }
+        return mistake("The command " + name + " takes" + (wanted.empty() ? " nothing" : wanted) +
+                       ".");
+    }
+    for (const Option& option : programOptions()) {
+        const QString& longName = option.names.back();
+        const std::string optionName = longName.toStdString();
+        const bool taken = std::find(command->options.begin(), command->options.end(),
+                                     optionName) != command->options.end();
+        if (parser.isSet(longName) && !taken && longName != kHelp && longName != kVersion) {
+            return mistake("The option " + dashed(optionName) + " does not go with the command " +
+                           name + ".");
+        }
+    }
+
+    line.action = CommandLine::Action::RunCommand;
+    line.command = name;
+    for (qsizetype i = 1; i < positional.size(); ++i) {
+        if (positional[i].isEmpty()) {
+            return mistake(std::string(command->arguments[i - 1]) + " is empty.");
+        }
+        line.arguments.push_back(positional[i].toStdString());
+    }
+    return line;
+}
+
+std::string versionText() {
+    return std::string(kProgramName) + " " + PELMORA_VERSION + "\n";
+}
+
+std::string helpText() {
+    constexpr std::size_t kIndent = 24;
+    constexpr std::size_t kWidth = 56;
+    std::string text = "Usage: " + std::string(kProgramName) + " [--keep-display]\n";
+    for (const Command& command : commands()) {
+        text += "       " + std::string(kProgramName) + " " + std::string(command.name);
+        for (std::string_view argument : command.arguments) {
+            text += " " + std::string(argument);
+        }
+        for (std::string_view option : command.options) {
+            for (const Option& o : programOptions()) {
+                if (o.names.back().toStdString() == option) {
+                    text += " [" + dashed(option) +
+                            (o.valueName.isEmpty() ? "" : " " + o.valueName.toStdString()) + "]";
+                }
+            }
+        }
+        text += "\n";
+    }
+    text += "       " + std::string(kProgramName) + " --help | --version\n\n";
+    text += wrapped(
+        "Runs a bracket pool on a 64-team single-elimination tournament. Without a command "
+        "it opens its windows; a command runs without any window or display and never "
+        "reads or changes the program's stored settings.",
+        0, kIndent + kWidth);
+    text += "\nCommands:\n";
+    for (const Command& command : commands()) {
+        std::string head = "  " + std::string(command.name);
+        for (std::string_view argument : command.arguments) {
+            head += " " + std::string(argument);
+        }
+        const std::string body = wrapped(command.help, kIndent, kWidth);
+        text += head.size() < kIndent ? head + body.substr(head.size()) : head + "\n" + body;
+    }
+    text += "\nOptions:\n";
+    for (const Option& option : programOptions()) {
+        std::string head = " ";
+        for (const QString& name : option.names) {
+            head += (head.size() > 1 ? ", " : " ") + std::string(name.size() == 1 ? "-" : "--") +
+                    name.toStdString();
+        }
+        if (!option.valueName.isEmpty()) {
+            head += " " + option.valueName.toStdString();
+        }
+        const std::string body = wrapped(option.help, kIndent, kWidth);
+        text += head.size() < kIndent ? head + body.substr(head.size()) : head + "\n" + body;
+    }
+    text +=
+        "\nExit status: 0 when all went well, 1 when anything went wrong; what went wrong\n"
+        "is written to standard error.\n";
+    return text;
+}
+
+int runCommandLine(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    switch (line.action) {
+        case CommandLine::Action::Help:
+            out << helpText() << std::flush;
+            return 0;
+        case CommandLine::Action::Version:
+            out << versionText() << std::flush;
+            return 0;
+        case CommandLine::Action::RunCommand:
+            if (const Command* command = findCommand(line.command)) {
+                return command->run(line, out, err);
+            }
+            err << kProgramName << ": Unknown command: " << line.command << '\n' << std::flush;
+            return 1;
+        case CommandLine::Action::Mistake:
+            err << kProgramName << ": " << line.mistake << '\n'
+                << "Try '" << kProgramName << " --help' for more.\n"
+                << std::flush;
+            return 1;
+        case CommandLine::Action::StartWindows:
+            break;
+    }
+    err << kProgramName << ": the windows cannot be opened from here.\n" << std::flush;
+    return 1;
+}
+
+}  // namespace pelmora

@@ -1,0 +1,191 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/bracket/bracket_slots.h"
+#include "core/bracket/colour.h"
+#include "core/bracket/pick_history.h"
+#include "core/bracket/slot_layout.h"
+
+namespace pelmora {
+
+// A combo box with an editable text and a drop-down list (the pool and player boxes).
+struct ComboState {
+    std::string text;
+    std::vector<std::string> items;
+};
+
+// The six point texts, in the order points32, points16, points8, points4, points2, points1.
+using PointTexts = std::array<std::string, 6>;
+inline const PointTexts kDefaultPoints{"2", "5", "10", "15", "20", "30"};
+
+// The Options dialog's fields: the live points per round, the advance flag and the
+// season name.
+struct OptionsState {
+    PointTexts points = kDefaultPoints;
+    bool advance = true;  // chkAdvance
+    std::string seasonDir = "Season1";
+};
+
+// The four windows of the new-pool wizard.
+struct WizardState {
+    std::string poolName;
+    PointTexts points = kDefaultPoints;
+    bool downloadChosen = true;  // optDownLoad; false means optmanual
+    bool connectionFound = false;
+    // Step 2's progress label, bar and "Next >>" button.
+    std::string progressText = "Download Progress:";
+    bool progressVisible = false;
+    int progressValue = 0;
+    bool progressBarVisible = false;
+    bool nextEnabled = true;
+    std::string nextCaption = "Next >>";
+    // Step 3.
+    std::string newPlayer;
+    std::string fileListDirectory;
+    bool step3NextEnabled = true;
+    bool step3Created = false;
+    bool step4Created = false;
+    // The directory that step 1 created in this run: the only one Cancel removes.
+    std::string createdPoolDir;
+    // What the wizard changed, so that Cancel can put it back.
+    bool curPathSaved = false;
+    std::string savedCurPath;
+    bool seasonDirSaved = false;
+    std::string savedSeasonDir;
+    bool seasonFileSaved = false;
+    bool seasonFileExisted = false;
+    std::string savedSeasonFile;
+};
+
+// Where the downloads come from: the settings store values `downloadServer` and
+// `probeSite`. The server serves "/initial.html" and "/results.html" below its base URL.
+struct DownloadSettings {
+    std::string serverUrl = "http://127.0.0.1:8080";
+    std::string probeUrl = "http://example.com/";
+};
+
+// The season score window.
+struct ScoreAllState {
+    std::vector<std::string> list;  // List1, kept sorted without regard to case
+    bool webVisible = false;
+    std::string pagePath;            // the page the web view shows
+    std::string dirPath;             // Dir1
+    std::vector<std::string> files;  // File1: the files of Dir1 at the last run
+    int pageWrites = 0;              // rises with every page written, so the view reloads it
+};
+
+struct Standings;
+
+// The standings window.
+struct StandingsState {
+    int requests = 0;  // rises with each request for a computation
+    int computed = 0;  // rises with each computation that ends, failed ones included
+    std::shared_ptr<const Standings> standings;  // the last computed; null after a failure
+    std::string pagePath;                        // the page last written, or empty
+};
+
+// The print dialog.
+struct PrintState {
+    std::vector<std::string> list;  // List1
+    std::vector<bool> selected;
+    int currentEntry = -1;
+    bool includeScore = false;
+    std::string status;
+    std::vector<std::string> files;  // File1 at the last activation
+    std::string outputNote;          // where the last document went
+};
+
+// The screen size in pixels when the program started; shut-down switches back to it.
+// While the program has the display switched, the size it switched to: the windows are
+// placed on a screen of that size, even before the window system has told them of it.
+// With `keep` set (the --keep-display option or the store value keepDisplay) the screen
+// is neither switched nor switched back.
+struct DisplayState {
+    int savedScreenWidth = 0;
+    int savedScreenHeight = 0;
+    int switchedWidth = 0;  // 0 while the display runs at the size the program found
+    int switchedHeight = 0;
+    bool keep = false;
+};
+
+// Where the main window's fields and labels stand right now, in pixels of its client
+// area. The main window keeps it up to date as it lays itself out; printing reads it.
+struct MainLayout {
+    int clientWidth = 1016;
+    int clientHeight = 675;
+    std::array<Rect, kSlotCount> slots{};
+    Rect lblName{460, 48, 87, 37};
+    Rect lblscore{472, 88, 57, 17};
+};
+
+// The one state object of the program: everything the windows show and edit.
+// Windows display it and turn their events into calls of the flows; the flows
+// act on it.
+struct AppState {
+    // Main window (Bracket).
+    BracketSlots slots;
+    std::array<Rgb, kSlotCount> slotColours = filledColours(kActiveBorder);
+    bool firstRoundEditable = false;      // only the wizard's manual path makes 0-63 typeable
+    std::string bracketName = "Initial";  // lblName
+    std::string seasonLabel = "Season1";  // lblSeason
+    std::string scoreText = "Score: ";    // lblscore
+    bool unsavedChanges = false;
+    bool checkOnSave = true;
+    // The undo and redo steps of the picks of the bracket on show.
+    PickHistory history;
+    // The pool folder the bracket on show was loaded from or saved to: where its unsaved
+    // picks belong, even while the wizard has moved the current pool on.
+    std::string bracketPoolPath;
+    int dragFromSlot = 0;
+    int dragOverSlot = 0;
+    bool dragActive = false;
+    std::string basePath;
+    std::string curPath;
+    std::string dir1Path;   // the main window's hidden directory list
+    std::string file1Path;  // the main window's hidden file list
+    ComboState quickPool{"Click to Change Pool", {}};
+    ComboState quickPlayer{"Click to change Player", {}};
+    bool connectionFound = false;  // the main window's probe result
+    MainLayout layout = designedLayout();
+    // The program was asked to end (a signal): dialogs answer Cancel, work in progress
+    // winds up and nothing new starts.
+    bool endRequested = false;
+
+    OptionsState options;
+    WizardState wizard;
+    ScoreAllState scoreAll;
+    PrintState print;
+    StandingsState standings;
+    DownloadSettings download;
+    DisplayState display;
+
+    // Sets lblName; each change of it sets the advance flag: off for exactly
+    // "initial", on for anything else.
+    void setBracketName(const std::string& name) {
+        if (name == bracketName) {
+            return;
+        }
+        bracketName = name;
+        options.advance = name != "initial";
+    }
+
+private:
+    static MainLayout designedLayout() {
+        MainLayout l;
+        for (int s = 0; s < kSlotCount; ++s) {
+            l.slots[s] = designedSlotPixels(s);
+        }
+        return l;
+    }
+    static std::array<Rgb, kSlotCount> filledColours(Rgb c) {
+        std::array<Rgb, kSlotCount> a;
+        a.fill(c);
+        return a;
+    }
+};
+
+}  // namespace pelmora

@@ -1,0 +1,190 @@
+#include "core/scoring/score_rule.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace pelmora {
+
+namespace {
+
+constexpr double kMinTotal = std::numeric_limits<std::int16_t>::min();
+constexpr double kMaxTotal = std::numeric_limits<std::int16_t>::max();
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// A whole text read as a decimal number, blanks around it allowed.
+bool readNumber(const std::string& text, double& value) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isBlank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && isBlank(text[end - 1])) {
+        --end;
+    }
+    if (begin < end && text[begin] == '+') {
+        ++begin;
+        if (begin < end && text[begin] == '-') {
+            return false;
+        }
+    }
+    if (begin == end) {
+        return false;
+    }
+    const char* first = text.data() + begin;
+    const char* last = text.data() + end;
+    auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    return ec == std::errc() && ptr == last && std::isfinite(value);
+}
+
+std::uint64_t load8(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+std::uint32_t load4(const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Whether two names are the same, byte for byte. Names are short, so they are compared
+// here a word at a time rather than by a library call for each.
+[[gnu::always_inline]] inline bool sameName(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) {
+        return false;
+    }
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (load8(p + i) != load8(q + i)) {
+                return false;
+            }
+        }
+        return load8(p + n - 8) == load8(q + n - 8);  // the last eight, overlapping
+    }
+    if (n >= 4) {
+        return load4(p) == load4(q) && load4(p + n - 4) == load4(q + n - 4);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] != q[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Rounded to the nearest whole number, halves to the even neighbour.
+double roundHalfEven(double v) {
+    return v - std::remainder(v, 1.0);
+}
+
+}  // namespace
+
+std::error_code pointValues(const PointTexts& texts, PointValues& values) {
+    std::error_code error;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!readNumber(texts[i], values[i])) {
+            values[i] = std::numeric_limits<double>::quiet_NaN();
+            error = std::make_error_code(std::errc::invalid_argument);
+        }
+    }
+    return error;
+}
+
+int roundOfSlot(int slot) {
+    if (slot < 96) {
+        return 0;
+    }
+    if (slot < 112) {
+        return 1;
+    }
+    if (slot < 120) {
+        return 2;
+    }
+    if (slot < 124) {
+        return 3;
+    }
+    if (slot < 126) {
+        return 4;
+    }
+    return 5;
+}
+
+namespace {
+
+template <class Picks>
+ScoreResult score(const Picks& picks, const BracketSlots& results, const PointValues& points) {
+    ScoreResult result;
+    double total = 0;
+    for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
+        Verdict& verdict = result.verdicts[s - kFirstRoundSlots];
+        if (results[s].empty()) {
+            verdict = Verdict::Open;
+        } else if (sameName(picks[s], results[s])) {
+            const double value = points[roundOfSlot(s)];
+            if (std::isnan(value)) {
+                result.error = std::make_error_code(std::errc::invalid_argument);
+                return result;
+            }
+            // Whole points, the usual case, need no rounding.
+            const double exact = total + value;
+            const double sum = exact == std::trunc(exact) ? exact : roundHalfEven(exact);
+            if (sum < kMinTotal || sum > kMaxTotal) {
+                result.error = std::make_error_code(std::errc::value_too_large);
+                return result;
+            }
+            total = sum;
+            ++result.correct;
+            result.total = static_cast<int>(total);
+            verdict = Verdict::Correct;
+        } else {
+            verdict = Verdict::Wrong;
+        }
+        ++result.slotsScored;
+    }
+    return result;
+}
+
+}  // namespace
+
+ScoreResult scoreBracket(const BracketSlots& picks, const BracketSlots& results,
+                         const PointValues& points) {
+    return score(picks, results, points);
+}
+
+ScoreResult scoreBracket(const BracketViews& picks, const BracketSlots& results,
+                         const PointValues& points) {
+    return score(picks, results, points);
+}
+
+std::error_code pointsAvailable(const PointValues& points, int& available) {
+    for (double value : points) {
+        if (std::isnan(value)) {
+            return std::make_error_code(std::errc::invalid_argument);
+        }
+    }
+    const double sum =
+        32 * points[0] + 16 * points[1] + 8 * points[2] + 4 * points[3] + 2 * points[4] + points[5];
+    const double rounded = roundHalfEven(sum);
+    if (!(rounded >= kMinTotal && rounded <= kMaxTotal)) {
+        return std::make_error_code(std::errc::value_too_large);
+    }
+    available = static_cast<int>(rounded);
+    return {};
+}
+
+void fileInputError(Prompter& prompter, const std::string& text) {
+    prompter.message("A file input error has occured.  It appears the file is corrupt: " + text);
+}
+
+}  // namespace pelmora

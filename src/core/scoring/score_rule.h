@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <system_error>
+
+#include "core/bracket/app_state.h"
+#include "core/bracket/bracket_slots.h"
+#include "core/bracket/prompter.h"
+
+namespace pelmora {
+
+// The numeric values of the six point fields, in the order of PointTexts.
+using PointValues = std::array<double, 6>;
+
+enum class Verdict { Open, Correct, Wrong };
+
+struct ScoreResult {
+    int correct = 0;
+    int total = 0;
+    // verdicts[s - 64] for pick slot s; slots after an error stay Open.
+    std::array<Verdict, kSlotCount - kFirstRoundSlots> verdicts{};
+    // Pick slots looked at before the result was complete or an error stopped it.
+    int slotsScored = 0;
+    // A total beyond the signed 16-bit range: std::errc::value_too_large; a correct pick
+    // whose round has no numeric value (NaN from pointValues): std::errc::invalid_argument.
+    // The slot where it stopped stays Open.
+    std::error_code error;
+};
+
+// Each point text read as a decimal number (C locale), blanks around it allowed. A text
+// that is not a number, the empty text included, gives std::errc::invalid_argument; its
+// value is set to NaN and the other texts are still read, so that a caller which only
+// fails when a round's value is actually needed can leave the check to scoreBracket.
+std::error_code pointValues(const PointTexts& texts, PointValues& values);
+
+// The index into PointValues of the round that pick slot `slot` (64-126) belongs to.
+[[nodiscard]] int roundOfSlot(int slot);
+
+// Compares picks with results in slots 64-126 (exact, case-sensitive), counting correct
+// picks and adding the round's points to a running total rounded half-to-even after each
+// addition. A round's value is only looked at when a pick of that round is correct.
+[[nodiscard]] ScoreResult scoreBracket(const BracketSlots& picks, const BracketSlots& results,
+                                       const PointValues& points);
+[[nodiscard]] ScoreResult scoreBracket(const BracketViews& picks, const BracketSlots& results,
+                                       const PointValues& points);
+
+// The score of a bracket with all 63 picks correct, rounded once, half-to-even.
+// A value beyond the signed 16-bit range gives std::errc::value_too_large; a NaN value
+// std::errc::invalid_argument.
+std::error_code pointsAvailable(const PointValues& points, int& available);
+
+// The shared report of an input file that ended too early: "A file input error has
+// occured.  It appears the file is corrupt: " followed by `text`.
+void fileInputError(Prompter& prompter, const std::string& text);
+
+}  // namespace pelmora

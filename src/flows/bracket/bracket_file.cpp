@@ -1,0 +1,147 @@
+#include "flows/bracket/bracket_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/bracket/bracket_reader.h"
+#include "core/bracket/picks_recovery.h"
+#include "core/bracket/pool_paths.h"
+#include "core/bracket/text.h"
+#include "core/bracket/text_file.h"
+#include "flows/scoring/score_click.h"
+
+namespace pelmora {
+
+namespace {
+
+void greyPickFields(AppState& state) {
+    std::fill(state.slotColours.begin() + 60, state.slotColours.end(), kLightGrey);
+}
+
+// A bracket was loaded into the slots: its history starts afresh, and its picks belong
+// to the current pool.
+void startHistory(Context& ctx) {
+    AppState& state = ctx.state;
+    state.history.reset(state.slots);
+    state.bracketPoolPath = getcurPath(state);
+    keepPicksForRecovery(ctx);
+}
+
+}  // namespace
+
+bool isReservedName(const std::string& name) {
+    return name == "initial" || name == "results";
+}
+
+std::string bracketPath(const AppState& state, const std::string& name) {
+    return poolFile(state, name + ".bkt");
+}
+
+std::string bracketFileBytes(const BracketSlots& slots) {
+    std::vector<std::string> lines;
+    lines.reserve(slots.size());
+    for (const auto& name : slots) {
+        lines.push_back(quoteIfNeeded(name));
+    }
+    return encodeLines(lines);
+}
+
+void saveBkt(Context& ctx, const std::string& name) {
+    AppState& state = ctx.state;
+    if (state.checkOnSave && !isReservedName(name)) {
+        const bool incomplete = std::any_of(state.slots.begin(), state.slots.end(),
+                                            [](const std::string& s) { return s.empty(); });
+        if (incomplete && ctx.prompter.message(kNotFilledOut, Buttons::YesNo) != Answer::Yes) {
+            return;
+        }
+    }
+    state.setBracketName(name);
+    const auto error = writeFileAtomic(bracketPath(state, name), bracketFileBytes(state.slots));
+    if (error) {
+        ctx.prompter.message("An error occured in Sub saveBkt(filename). " + describe(error));
+        return;
+    }
+    state.checkOnSave = true;
+    state.unsavedChanges = false;
+    state.history.markSaved(state.slots);
+    state.bracketPoolPath = getcurPath(state);
+    keepPicksForRecovery(ctx);
+}
+
+void loadBkt(Context& ctx, const std::string& name) {
+    AppState& state = ctx.state;
+    greyPickFields(state);
+    state.setBracketName(name);
+    const std::string path = bracketPath(state, name);
+    const FieldsRead read = readFields(path, state.slots);
+    startHistory(ctx);
+    if (read.error) {
+        ctx.prompter.message("Error from Sub loadBkt(filename) " + describe(read.error) + "     " +
+                             path);
+        return;
+    }
+    if (read.count < kSlotCount) {
+        ctx.prompter.message(path + kInvalidBracketFile);
+    }
+    if (!isReservedName(state.bracketName)) {
+        Score_Click(ctx);
+    }
+    state.options.advance = !(state.bracketName == "initial" || state.bracketName == "Initial");
+}
+
+void loadBktpath(Context& ctx, const std::string& path) {
+    AppState& state = ctx.state;
+    if (state.unsavedChanges && ctx.prompter.message(kContinueLoadingText, Buttons::OkCancel,
+                                                     kContinueLoadingTitle) != Answer::Ok) {
+        return;
+    }
+    greyPickFields(state);
+    const FieldsRead read = readFields(path, state.slots);
+    if (read.error) {
+        startHistory(ctx);
+        ctx.prompter.message("An error occured in Sub loadBktpath(path). " + describe(read.error) +
+                             "   " + path);
+        return;
+    }
+    if (read.count < kSlotCount) {
+        ctx.prompter.message(path + kInvalidBracketFile);
+    }
+    Prompter& prompter = ctx.prompter;
+    std::string name = DelFromLeft(getcurPath(state, prompter), path, prompter);
+    state.setBracketName(name);
+    name = DelFromLeft(kSepStr, name, prompter);
+    state.setBracketName(name);
+    name = ReverseString(name, prompter);
+    state.setBracketName(name);
+    name = DelFromLeft("tkb.", name, prompter);
+    state.setBracketName(name);
+    name = ReverseString(name, prompter);
+    state.setBracketName(name);
+    if (!isReservedName(state.bracketName)) {
+        Score_Click(ctx);
+    }
+    state.unsavedChanges = false;
+    startHistory(ctx);
+}
+
+void keepPicksForRecovery(Context& ctx) {
+    if (ctx.recovery == nullptr) {
+        return;
+    }
+    const AppState& state = ctx.state;
+    if (!state.unsavedChanges) {
+        ctx.recovery->forget();
+        return;
+    }
+    UnsavedPicks picks{state.bracketPoolPath.empty() ? getcurPath(state) : state.bracketPoolPath,
+                       state.bracketName,
+                       {},
+                       state.slots};
+    if (ctx.recovery->keepsAlready(picks)) {
+        return;
+    }
+    picks.savedAt = localTimeNow();
+    (void)ctx.recovery->keep(picks);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,161 @@
+#include "flows/pool/download_flow.h"
+
+#include <vector>
+
+#include "core/bracket/pool_files.h"
+#include "core/bracket/pool_paths.h"
+#include "core/bracket/text.h"
+#include "core/bracket/text_file.h"
+#include "flows/pool/network_port.h"
+
+namespace pelmora {
+
+namespace {
+
+constexpr const char* kNextCaption = "Next >>";
+
+// The wizard's "Next >>" usable again after the step.
+void releaseNext(WizardState& wizard) {
+    wizard.nextEnabled = true;
+    wizard.nextCaption = kNextCaption;
+}
+
+void showProgress(Context& ctx, const std::string& text) {
+    ctx.state.wizard.progressText = text;
+    ctx.windows.repaint(WindowId::Wizard2);
+}
+
+// Writes the placeholder bracket as `file` of the current pool directory.
+void writePlaceholder(Context& ctx, const std::string& file) {
+    const std::string path = poolFile(ctx.state, file);
+    if (const auto error = writeFileAtomic(path, placeholderBracketBytes())) {
+        ctx.prompter.message("An error occured in Sub download_Click. " + describe(error) + "   " +
+                             path);
+    }
+}
+
+}  // namespace
+
+bool networkAlive(Context& ctx) {
+    return ctx.network != nullptr && ctx.network->networkAlive(ctx.state.download.serverUrl);
+}
+
+void checkConnection(Context& ctx, ConnectionWindow which) {
+    AppState& state = ctx.state;
+    bool& connectionFound =
+        which == ConnectionWindow::Wizard ? state.wizard.connectionFound : state.connectionFound;
+    const bool session = ctx.network != nullptr && ctx.network->openSession();
+    if (which == ConnectionWindow::Wizard) {
+        state.wizard.progressVisible = true;
+        showProgress(ctx, "Checking Internet connection...");
+    }
+    if (!session) {
+        connectionFound = false;
+        return;
+    }
+    if (ctx.network->openUrl(state.download.probeUrl)) {
+        connectionFound = true;
+    } else {
+        connectionFound = false;
+        if (which == ConnectionWindow::Wizard) {
+            showProgress(ctx, "Internet connection not available");
+        }
+    }
+    ctx.network->closeSession();
+}
+
+void download_Click(Context& ctx) {
+    AppState& state = ctx.state;
+    WizardState& wizard = state.wizard;
+    const std::string poolDir = state.basePath + wizard.poolName;
+    setCurPath(state, poolDir);
+
+    wizard.progressVisible = true;
+    wizard.nextEnabled = false;
+    wizard.nextCaption = "Please wait";
+
+    if (!networkAlive(ctx)) {
+        ctx.prompter.message(kNoInternet);
+        releaseNext(wizard);
+        wizard.progressVisible = false;
+        return;
+    }
+    // The probe and both downloads share one overall time limit.
+    const NetworkExchange exchange(ctx.network);
+    checkConnection(ctx, ConnectionWindow::Wizard);
+    if (!wizard.connectionFound) {
+        wizard.progressText = kNoConnectionFound;
+        releaseNext(wizard);
+        return;
+    }
+
+    showProgress(ctx, "Network connection found...");
+    wizard.progressBarVisible = true;
+    wizard.progressValue = 1;
+    showProgress(ctx, "Downloading... initial.bkt");
+    const int initial = ctx.network->downloadToFile(serverResourceUrl(state, "/initial.html"),
+                                                    poolDir + kSepStr + kInitialFile);
+    if (initial == 0) {
+        wizard.progressValue = 7;
+        showProgress(ctx, "Downloading... initial.bkt.   SUCCESS!");
+    } else {
+        ctx.prompter.message(kDownloadFailed);
+        writePlaceholder(ctx, kInitialFile);
+        writePlaceholder(ctx, kResultsFile);
+    }
+
+    wizard.progressValue = 20;
+    showProgress(ctx, "Downloading... results.bkt");
+    const int results = ctx.network->downloadToFile(serverResourceUrl(state, "/results.html"),
+                                                    poolDir + kSepStr + kResultsFile);
+    if (results == 0) {
+        wizard.progressValue = 80;
+        showProgress(ctx, "Downloading... results.bkt.   SUCCESS!");
+    } else {
+        ctx.prompter.message(kDownloadFailed + signedForm(results));
+    }
+    wizard.progressValue = 100;
+    showProgress(ctx, "Download Complete!");
+
+    wizard.progressVisible = false;
+    wizard.progressBarVisible = false;
+    releaseNext(wizard);
+    ctx.windows.hide(WindowId::Wizard2);
+    ctx.windows.show(WindowId::Wizard3);
+}
+
+void mnuUpdate_Click(Context& ctx) {
+    if (!networkAlive(ctx)) {
+        ctx.prompter.message(kNoInternet);
+        return;
+    }
+    const NetworkExchange exchange(ctx.network);
+    checkConnection(ctx, ConnectionWindow::Main);
+    if (!ctx.state.connectionFound) {
+        ctx.prompter.message(kNoConnectionFound);
+        return;
+    }
+    const int code = ctx.network->downloadToFile(serverResourceUrl(ctx.state, "/results.html"),
+                                                 poolFile(ctx.state, kResultsFile));
+    ctx.prompter.message(code == 0 ? std::string(kUpdateComplete)
+                                   : kDownloadFailed + signedForm(code));
+}
+
+std::string placeholderBracketBytes() {
+    std::vector<std::string> lines;
+    lines.reserve(kSlotCount);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        lines.push_back("team" + signedForm(slot));
+    }
+    return encodeLines(lines);
+}
+
+std::string serverResourceUrl(const AppState& state, const std::string& resource) {
+    std::string base = state.download.serverUrl;
+    if (!base.empty() && base.back() == '/') {
+        base.pop_back();
+    }
+    return base + resource;
+}
+
+}  // namespace pelmora

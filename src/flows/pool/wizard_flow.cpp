@@ -1,0 +1,408 @@
+#include "flows/pool/wizard_flow.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "core/bracket/bracket_reader.h"
+#include "core/bracket/directory_listing.h"
+#include "core/bracket/pool_files.h"
+#include "core/bracket/pool_paths.h"
+#include "core/bracket/text.h"
+#include "core/bracket/text_file.h"
+#include "core/scoring/point_validation.h"
+#include "core/scoring/score_rule.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/pool/download_flow.h"
+#include "flows/shell/commands.h"
+
+namespace pelmora {
+
+namespace {
+
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
+
+// The number of characters of a UTF-8 text.
+std::size_t characterCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The fields of a bracket file, each on its own line as it reads back.
+std::string fieldLines(const std::array<std::string, kSlotCount>& fields, int count) {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        lines.push_back(quoteIfNeeded(fields[static_cast<std::size_t>(i)]));
+    }
+    return encodeLines(lines);
+}
+
+// Remembers the current pool path before the wizard changes it for the first time in
+// this run.
+void rememberCurPath(AppState& state) {
+    WizardState& w = state.wizard;
+    if (!w.curPathSaved) {
+        w.savedCurPath = getcurPath(state);
+        w.curPathSaved = true;
+    }
+}
+
+// Remembers the season file and season name before the hand-typed path rewrites them.
+// A season file that exists but cannot be read is not remembered, so it is never
+// replaced by a guess.
+void rememberSeason(AppState& state) {
+    WizardState& w = state.wizard;
+    if (!w.seasonDirSaved) {
+        w.savedSeasonDir = state.options.seasonDir;
+        w.seasonDirSaved = true;
+    }
+    if (w.seasonFileSaved) {
+        return;
+    }
+    std::string bytes;
+    const auto error = readFileBytes(seasonFilePath(state), bytes);
+    if (!error) {
+        w.seasonFileExisted = true;
+        w.savedSeasonFile = std::move(bytes);
+        w.seasonFileSaved = true;
+    } else if (error == std::errc::no_such_file_or_directory) {
+        w.seasonFileExisted = false;
+        w.savedSeasonFile.clear();
+        w.seasonFileSaved = true;
+    }
+}
+
+void forgetRun(WizardState& w) {
+    w.createdPoolDir.clear();
+    w.curPathSaved = false;
+    w.seasonDirSaved = false;
+    w.seasonFileSaved = false;
+    w.savedSeasonFile.clear();
+}
+
+// Puts back the current pool path, the season name and the season file as they were
+// before this run of the wizard changed them.
+void putBack(Context& ctx) {
+    AppState& state = ctx.state;
+    WizardState& w = state.wizard;
+    if (w.curPathSaved) {
+        setCurPath(state, w.savedCurPath);
+    }
+    if (w.seasonDirSaved) {
+        state.options.seasonDir = w.savedSeasonDir;
+    }
+    if (w.seasonFileSaved) {
+        const std::string path = seasonFilePath(state);
+        std::error_code error;
+        if (w.seasonFileExisted) {
+            error = writeFileAtomic(path, w.savedSeasonFile);
+        } else if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            error = lastError();
+        }
+        if (error) {
+            ctx.prompter.message(describe(error) + "   " + path);
+        }
+    }
+    forgetRun(w);
+}
+
+void cancelRun(Context& ctx, WindowId step) {
+    WizardState& w = ctx.state.wizard;
+    if (!w.createdPoolDir.empty()) {
+        deletePoolDir(ctx, w.createdPoolDir);
+    }
+    putBack(ctx);
+    ctx.windows.hide(step);
+}
+
+// Gives every player's bracket file of the main window's file list the fields of the
+// pool's initial bracket; the pool's own files and every other file keep theirs. Each
+// failure is reported on its own and the copy goes on.
+void copyInitialToPlayers(Context& ctx) {
+    AppState& state = ctx.state;
+    std::vector<std::string> names;
+    if (const auto error = listFiles(state.file1Path, names)) {
+        ctx.prompter.message(describe(error) + "   " + state.file1Path);
+        return;
+    }
+    const std::string initialPath = poolFile(state, kInitialFile);
+    for (const auto& name : names) {
+        if (!isPlayerBracketFile(name)) {
+            continue;
+        }
+        const std::string path = state.file1Path + kSepStr + name;
+        ctx.prompter.message(path);
+        std::array<std::string, kSlotCount> fields;
+        const FieldsRead read = readFields(initialPath, fields);
+        if (read.error) {
+            ctx.prompter.message(describe(read.error) + "   " + initialPath);
+            continue;
+        }
+        if (const auto error = writeFileAtomic(path, fieldLines(fields, read.count))) {
+            ctx.prompter.message(describe(error) + "   " + path);
+            continue;
+        }
+        if (read.count < kSlotCount) {
+            fileInputError(ctx.prompter, initialPath);
+        }
+    }
+}
+
+}  // namespace
+
+std::string refusedTeamText(const std::string& name) {
+    return "\"" + name +
+           "\" cannot be used as a team name: a name may not contain a double quote or a "
+           "control character.";
+}
+
+std::string newPoolDirectory(const AppState& state) {
+    return state.basePath + state.wizard.poolName;
+}
+
+std::string seasonFilePath(const AppState& state) {
+    return state.basePath + kSettingsFile;
+}
+
+void newPoolWiz1_cmdnext_Click(Context& ctx) {
+    AppState& state = ctx.state;
+    WizardState& w = state.wizard;
+    const std::size_t length = characterCount(w.poolName);
+    if (length == 0 || length > kMaxPoolNameLength) {
+        return;
+    }
+    if (!isSafeName(w.poolName)) {
+        ctx.prompter.message(refusedNameText("pool", w.poolName));
+        return;
+    }
+    const std::string directory = newPoolDirectory(state);
+    if (::mkdir(directory.c_str(), 0777) != 0) {
+        const auto error = lastError();
+        if (error == std::errc::file_exists) {
+            ctx.prompter.message(describe(error) + kPoolExists);
+        } else {
+            ctx.prompter.message("An Error occured in NPWnext. " + describe(error));
+        }
+        return;
+    }
+    forgetRun(w);
+    w.createdPoolDir = directory;
+    const std::vector<std::string> lines(w.points.begin(), w.points.end());
+    if (const auto error =
+            writeFileAtomic(directory + kSepStr + kSettingsFile, encodeLines(lines))) {
+        ctx.prompter.message("An Error occured in NPWnext. " + describe(error));
+        return;
+    }
+    ctx.windows.hide(WindowId::Wizard1);
+    ctx.windows.show(WindowId::Wizard2);
+}
+
+void newPoolWiz1_points_LostFocus(Context& ctx, int index) {
+    std::string& text = ctx.state.wizard.points.at(static_cast<std::size_t>(index));
+    text = validatePointText(text);
+}
+
+void newPoolWiz1_cmdCancel_Click(Context& ctx) {
+    ctx.state.wizard.poolName.clear();
+    ctx.windows.hide(WindowId::Wizard1);
+}
+
+void newPoolWiz2_cmdnext_Click(Context& ctx) {
+    AppState& state = ctx.state;
+    WizardState& w = state.wizard;
+    if (w.downloadChosen) {
+        w.progressText = "Downloading...";
+        w.progressVisible = true;
+        rememberCurPath(state);
+        download_Click(ctx);
+        return;
+    }
+
+    ctx.windows.hide(WindowId::Wizard2);
+    const auto fail = [&](const std::error_code& error) {
+        ctx.prompter.message("An error occured in NPWNXT.  " + describe(error) + " " +
+                             getcurPath(state) + kSepStr + "<FileName>");
+    };
+    rememberSeason(state);
+    if (const auto error =
+            writeFileAtomic(seasonFilePath(state), encodeLines({quoteIfNeeded(w.poolName)}))) {
+        fail(error);
+        return;
+    }
+    state.options.seasonDir = w.poolName;
+    rememberCurPath(state);
+    setCurPath(state, newPoolDirectory(state));
+
+    std::vector<std::string> lines;
+    for (int slot = 0; slot < kFirstRoundSlots; ++slot) {
+        lines.push_back("Team " + std::to_string(slot));
+    }
+    if (const auto error = writeFileAtomic(poolFile(state, kInitialFile), encodeLines(lines))) {
+        fail(error);
+        return;
+    }
+    lines.resize(kSlotCount);
+    if (const auto error = writeFileAtomic(poolFile(state, kResultsFile), encodeLines(lines))) {
+        fail(error);
+        return;
+    }
+    ctx.windows.show(WindowId::Wizard3);
+}
+
+void newPoolWiz2_cmdCancel_Click(Context& ctx) {
+    cancelRun(ctx, WindowId::Wizard2);
+}
+
+void newPoolWiz3_Form_Load(Context& ctx) {
+    WizardState& w = ctx.state.wizard;
+    if (w.step3Created) {
+        return;
+    }
+    w.step3Created = true;
+    w.fileListDirectory = getcurPath(ctx.state) + kSepStr;
+}
+
+void newPoolWiz3_Command1_Click(Context& ctx) {
+    AppState& state = ctx.state;
+    WizardState& w = state.wizard;
+    if (w.newPlayer.empty()) {
+        return;
+    }
+    if (!isSafeName(w.newPlayer)) {
+        ctx.prompter.message(refusedNameText("player", w.newPlayer));
+        return;
+    }
+    const auto report = [&](const std::error_code& error) {
+        ctx.prompter.message("Error in addPlayer.  " + describe(error) + " " + getcurPath(state) +
+                             kSepStr + "Fname");
+    };
+    const std::string directory = newPoolDirectory(state);
+    std::array<std::string, kSlotCount> fields;
+    const FieldsRead read = readFields(directory + kSepStr + kInitialFile, fields);
+    if (read.error) {
+        report(read.error);
+        return;
+    }
+    // On the hand-typed path the player's bracket stays empty until step 4 fills it.
+    const std::string bytes = w.downloadChosen ? fieldLines(fields, read.count) : std::string();
+    if (const auto error = writeFileAtomic(directory + kSepStr + w.newPlayer + ".bkt", bytes)) {
+        report(error);
+        return;
+    }
+    if (w.downloadChosen && read.count < kSlotCount) {
+        fileInputError(ctx.prompter, "NPW3_CopyNewPlayer" + signedForm(read.count));
+        return;
+    }
+    w.fileListDirectory = directory + kSepStr;
+    w.newPlayer.clear();
+    w.step3NextEnabled = true;
+}
+
+void newPoolWiz3_cmdnext_Click(Context& ctx) {
+    AppState& state = ctx.state;
+    WizardState& w = state.wizard;
+    // The main window moves on to the new pool's bracket.
+    if (!settleUnsavedPicks(ctx)) {
+        return;
+    }
+    ctx.windows.hide(WindowId::Wizard3);
+    forgetRun(w);
+    // From here on the main window works in the new pool.
+    state.quickPool.text = w.poolName;
+    state.seasonLabel = w.poolName;
+    if (!w.downloadChosen) {
+        clearBracket_Click(ctx);
+        // The empty bracket to fill in starts a history of its own.
+        state.history.reset(state.slots);
+        state.bracketPoolPath = getcurPath(state);
+        ctx.prompter.message(kFillInInitial);
+        ctx.windows.show(WindowId::Wizard4);
+        state.firstRoundEditable = true;
+        return;
+    }
+    state.file1Path = getcurPath(state);
+    state.quickPlayer.text = "initial";
+    loadBkt(ctx, "initial");
+    ctx.prompter.message(kPoolReady);
+}
+
+void newPoolWiz3_cmdCancel_Click(Context& ctx) {
+    cancelRun(ctx, WindowId::Wizard3);
+}
+
+void newPoolWiz4_Form_Load(Context& ctx) {
+    WizardState& w = ctx.state.wizard;
+    if (w.step4Created) {
+        return;
+    }
+    w.step4Created = true;
+    ctx.state.options.advance = false;
+}
+
+void newPoolWiz4_cmdSaveAsInit_Click(Context& ctx) {
+    AppState& state = ctx.state;
+    const auto firstRoundEnd = state.slots.begin() + kFirstRoundSlots;
+    if (std::any_of(state.slots.begin(), firstRoundEnd,
+                    [](const std::string& team) { return team.empty(); })) {
+        ctx.prompter.message(kFillOutAll64);
+        return;
+    }
+    for (int slot = 0; slot < kFirstRoundSlots; ++slot) {
+        const std::string& team = state.slots[static_cast<std::size_t>(slot)];
+        if (!isStorableTeamName(team)) {
+            ctx.prompter.message(refusedTeamText(team));
+            return;
+        }
+    }
+    state.options.advance = true;
+    saveBkt(ctx, "initial");
+    saveBkt(ctx, "results");
+    ctx.prompter.message(kSavedAsInitial);
+    ctx.windows.hide(WindowId::Wizard4);
+    loadBkt(ctx, "results");
+    state.file1Path = getcurPath(state);
+    if (!state.wizard.downloadChosen) {
+        copyInitialToPlayers(ctx);
+    }
+}
+
+void deletePoolDir(Context& ctx, const std::string& directory) {
+    const auto report = [&](const std::error_code& error) {
+        ctx.prompter.message(describe(error) + "   " + ctx.state.basePath +
+                             ctx.state.wizard.poolName);
+    };
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code typeError;
+        if (it->symlink_status(typeError).type() != fs::file_type::directory) {
+            files.push_back(it->path());
+        }
+    }
+    if (error) {
+        report(error);
+        return;
+    }
+    for (const auto& file : files) {
+        if (::unlink(file.c_str()) != 0) {
+            report(lastError());
+            return;
+        }
+    }
+    if (::rmdir(directory.c_str()) != 0) {
+        report(lastError());
+    }
+}
+
+}  // namespace pelmora

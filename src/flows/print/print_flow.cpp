@@ -1,0 +1,204 @@
+#include "flows/print/print_flow.h"
+
+#include <memory>
+#include <system_error>
+
+#include "core/bracket/bracket_reader.h"
+#include "core/bracket/directory_listing.h"
+#include "core/bracket/pool_files.h"
+#include "core/bracket/pool_paths.h"
+#include "core/bracket/text.h"
+#include "core/bracket/text_file.h"
+#include "core/scoring/score_rule.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/print/draw_bracket.h"
+#include "flows/print/printer_port.h"
+#include "flows/shell/commands.h"
+
+namespace pelmora {
+
+namespace {
+
+constexpr const char* kSummaryError = "An error occured in Sub Score_Click(), module ScoreAll. ";
+constexpr const char* kNoChampion = "Did not pick a team to win.";
+constexpr const char* kAsterisks = "******************************";
+
+void setStatus(Context& ctx, const std::string& text) {
+    ctx.state.print.status = text;
+    ctx.windows.repaint(WindowId::Print);
+}
+
+void reportSummaryError(Context& ctx, const std::error_code& error, const std::string& path) {
+    ctx.prompter.message(kSummaryError + describe(error) + "  " + path);
+}
+
+}  // namespace
+
+void Form_Activate(Context& ctx, PrintSurface& preview) {
+    PrintState& print = ctx.state.print;
+    print.status.clear();
+
+    std::vector<std::string> files;
+    if (!listFiles(getcurPath(ctx.state), files)) {
+        print.files = std::move(files);
+    }
+
+    print.list = bracketNames(print.files);
+    print.selected.assign(print.list.size(), false);
+    print.currentEntry = -1;
+
+    preview.setFontName("Arial");
+    preview.setFontSize(kPreviewSettings.namePoints);
+    preview.setBold(true);
+    drawBracket(preview, kPreviewSettings, ctx.state);
+}
+
+void cmdPrint_Click(Context& ctx) {
+    if (ctx.printer == nullptr) {
+        return;
+    }
+    std::unique_ptr<PrintSurface> page =
+        ctx.printer->beginDocument(Orientation::Landscape, ctx.state.bracketName);
+    if (page) {
+        page->setFontName("Arial");
+        page->setFontSize(kPageSettings.namePoints);
+        page->setBold(true);
+        drawBracket(*page, kPageSettings, ctx.state);
+        page->endDoc();
+    }
+    ctx.state.print.outputNote = ctx.printer->lastDestination();
+}
+
+void cmdPrintSelected_Click(Context& ctx) {
+    PrintState& print = ctx.state.print;
+    std::vector<int> positions;
+    for (std::size_t i = 0; i < print.list.size() && i < print.selected.size(); ++i) {
+        if (print.selected[i]) {
+            positions.push_back(static_cast<int>(i));
+        }
+    }
+    // The batch loads each bracket into the main window: once, before it starts.
+    if (!positions.empty() && !settleUnsavedPicks(ctx)) {
+        return;
+    }
+
+    if (print.includeScore) {
+        printSummary(ctx);
+    }
+
+    for (const int position : positions) {
+        const std::string name = print.list[position];
+        print.currentEntry = position;
+        loadBkt(ctx, name);
+        setStatus(ctx, "Loading " + name);
+        cmdPrint_Click(ctx);
+        setStatus(ctx, "Printing " + name);
+    }
+    setStatus(ctx, "Done.");
+}
+
+void cmdPrintAll_Click(Context& ctx) {
+    PrintState& print = ctx.state.print;
+    print.selected.assign(print.list.size(), true);
+    cmdPrintSelected_Click(ctx);
+}
+
+void printSummary(Context& ctx) {
+    AppState& state = ctx.state;
+    const std::string poolDirectory = getcurPath(state);
+
+    PointValues points{};
+    int available = 0;
+    std::error_code error = pointValues(state.options.points, points);
+    if (!error) {
+        error = pointsAvailable(points, available);
+    }
+    if (error) {
+        reportSummaryError(ctx, error, poolDirectory);
+        return;
+    }
+
+    BracketSlots results;
+    const FieldsRead resultsRead = readFields(poolFile(state, kResultsFile), results);
+    if (resultsRead.error) {
+        reportSummaryError(ctx, resultsRead.error, poolDirectory);
+        return;
+    }
+    if (resultsRead.count < kSlotCount) {
+        fileInputError(ctx.prompter, "ReadResults" + signedForm(resultsRead.count));
+    }
+
+    if (ctx.printer == nullptr) {
+        return;
+    }
+    std::unique_ptr<PrintSurface> doc =
+        ctx.printer->beginDocument(Orientation::Portrait, "Score Summary");
+    if (!doc) {
+        state.print.outputNote = ctx.printer->lastDestination();
+        return;
+    }
+    auto finish = [&] {
+        doc->endDoc();
+        state.print.outputNote = ctx.printer->lastDestination();
+    };
+
+    doc->setFontSize(12);
+    doc->setFontName("Arial");
+    doc->printLine("Scores for " + state.seasonLabel);
+    doc->printLine("Points Available: " + signedForm(available));
+    doc->printLine("");
+    doc->printLine("Detail for each Bracket in " + state.seasonLabel);
+    doc->printLine("");
+    doc->printLine("");
+
+    // The list of the last activation: the file names may change while it is walked.
+    const std::vector<std::string> files = state.print.files;
+    for (const auto& file : files) {
+        if (!isPlayerBracketFile(file)) {
+            continue;
+        }
+        doc->setBold(true);
+        doc->setUnderline(true);
+        doc->printLine(bracketNameOf(file) + ": ");
+        doc->setBold(false);
+        doc->setUnderline(false);
+
+        const std::string path = poolFile(state, file);
+        BracketSlots picks;
+        const FieldsRead read = readFields(path, picks);
+        if (read.error) {
+            reportSummaryError(ctx, read.error, path);
+            finish();
+            return;
+        }
+        if (read.count < kSlotCount) {
+            fileInputError(ctx.prompter, "PrintReadCurrent" + signedForm(read.count));
+        }
+
+        const ScoreResult score = scoreBracket(picks, results, points);
+        if (score.error) {
+            reportSummaryError(ctx, score.error, path);
+            finish();
+            return;
+        }
+        doc->printLine("Number correct:" + signedForm(score.correct));
+        doc->printLine("Total Points:" + signedForm(score.total));
+        if (!picks[kChampionSlot].empty()) {
+            doc->printLine("Picked " + picks[kChampionSlot] + " to win.");
+        } else {
+            doc->printLine(kNoChampion);
+            doc->printLine(kAsterisks);
+            doc->printLine("");
+        }
+    }
+
+    doc->printLine("");
+    doc->printLine("");
+    finish();
+}
+
+void cmdCancel_Click(Context& ctx) {
+    ctx.windows.hide(WindowId::Print);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/bracket/context.h"
+
+namespace pelmora {
+
+// "Score this Bracket": scores the bracket on show against the pool's results bracket,
+// colours its pick fields and sets the score label.
+void Score_Click(Context& ctx);
+
+}  // namespace pelmora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/bracket/bracket_slots.h"
+#include "core/bracket/prompter.h"
+#include "core/scoring/score_rule.h"
+#include "core/scoring/standings.h"
+
+namespace pelmora {
+
+// What the standings of one pool are computed from.
+struct StandingsPool {
+    BracketSlots results;
+    // The brackets the season report scores, in its order (file names without ".bkt").
+    std::vector<StandingsPlayer> players;
+    // The pool's settings file's points as the Options dialog reads them, else the defaults.
+    PointValues points{};
+};
+
+// Loads the pool in `poolDir` for the standings, telling through `prompter` what the
+// season report would tell:
+// - the pool directory missing: "An error occured in Sub Form_Load(). " and the reason;
+// - results.bkt missing or unreadable, a player file that cannot be read, a point value
+//   that is not a number: "An error occured in Sub Score_Click(), module ScoreAll. " and
+//   the reason;
+// - results.bkt with fewer than 127 fields: the corrupt-file message ending in
+//   "ScoreAllEOF" and the count;
+// - a player file with fewer than 127 fields: the corrupt-file message ending in
+//   "Score_Click" and the count; that file is left out and the loading goes on;
+// - a settings file that exists but cannot be read whole: "Error loading settings.  "
+//   and the reason.
+// Returns false when the standings cannot be computed; `pool` is then unspecified.
+bool loadStandingsPool(Prompter& prompter, const std::string& poolDir, StandingsPool& pool);
+
+// The message for a failed computeStandings (not for a cancel): the season report's run
+// error followed by the reason.
+[[nodiscard]] std::string standingsErrorMessage(const std::error_code& error);
+
+}  // namespace pelmora

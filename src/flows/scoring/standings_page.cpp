@@ -1,0 +1,189 @@
+#include "flows/scoring/standings_page.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <string_view>
+
+#include "core/bracket/text_file.h"
+#include "flows/scoring/standings_report.h"
+
+namespace pelmora {
+
+namespace {
+
+const char* const kChampionColour = "#000080";
+const char* const kFinalFourColour = "#ff8000";
+
+std::string fixed(double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
+// The length of the valid UTF-8 sequence at the start of `text`, or 0.
+std::size_t utf8Length(std::string_view text) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;   // bounds of the second byte, against overlong forms and
+    unsigned char high = 0xBF;  // surrogates
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// A bar of `count` where `most` has the full length: a table across its cell whose first
+// cell, coloured, takes that share of it (a table's own width in percent is not honoured
+// everywhere).
+std::string barHtml(int count, int most, const char* colour) {
+    const int percent =
+        most > 0 ? static_cast<int>(std::clamp<long long>(100LL * count / most, 0, 100)) : 0;
+    if (percent == 0) {
+        return "&nbsp;";
+    }
+    std::string bar = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"" +
+                      std::to_string(percent) + "%\" bgcolor=\"" + colour +
+                      "\" height=\"12\">&nbsp;</td>";
+    if (percent < 100) {
+        bar += "<td width=\"" + std::to_string(100 - percent) + "%\">&nbsp;</td>";
+    }
+    return bar + "</tr></table>";
+}
+
+}  // namespace
+
+std::string chanceText(double chance, double standardError, bool exact) {
+    const double percent = chance * 100.0;
+    std::string text = percent > 0.0 && percent < 0.05 ? "< 0.1 %" : fixed(percent, 1) + " %";
+    if (!exact) {
+        text += " \u00b1 " + fixed(standardError * 100.0, 2);
+    }
+    return text;
+}
+
+std::string outcomesText(const Standings& standings) {
+    const std::string count = std::to_string(standings.outcomes) +
+                              (standings.outcomes == 1 ? " outcome, " : " outcomes, ");
+    if (standings.exact) {
+        return count + "exact";
+    }
+    return count + std::to_string(standings.samples) + " simulated";
+}
+
+std::string escapeHtmlText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t length = utf8Length(rest);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            rest.remove_prefix(1);
+            continue;
+        }
+        switch (rest[0]) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out.append(rest.substr(0, length));
+        }
+        rest.remove_prefix(length);
+    }
+    return out;
+}
+
+std::string standingsPageHtml(const std::string& poolName, const Standings& standings) {
+    std::string page;
+    auto line = [&page](std::initializer_list<std::string_view> parts) {
+        for (std::string_view part : parts) {
+            page += part;
+        }
+        page += "\r\n";
+    };
+    const std::string pool = escapeHtmlText(poolName);
+    line({"<!DOCTYPE html>"});
+    line({"<html><head><meta charset=\"utf-8\"><title>Standings for ", pool, "</title></head>"});
+    line({"<body>"});
+    line({"<h2>Standings for ", pool, "</h2>"});
+    line({"<p>", outcomesText(standings), "</p>"});
+    line({"<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"});
+    line(
+        {"<tr><th>Rank</th><th>Player</th><th>Score</th><th>Max Possible</th>"
+         "<th>Chance to Win</th><th>Eliminated</th></tr>"});
+    for (const RankedRow& ranked : rankedRows(standings)) {
+        const StandingsRow& row = standings.rows[ranked.index];
+        line({"<tr><td align=\"right\">", std::to_string(ranked.rank), "</td><td>",
+              escapeHtmlText(row.name), "</td><td align=\"right\">", std::to_string(row.score),
+              "</td><td align=\"right\">", std::to_string(row.maxPossible),
+              "</td><td align=\"right\">",
+              escapeHtmlText(chanceText(row.chance, row.standardError, standings.exact)),
+              "</td><td>", row.eliminated ? "Yes" : "&nbsp;", "</td></tr>"});
+    }
+    line({"</table>"});
+
+    auto section = [&](const char* title, const std::vector<PickCount>& picks, const char* colour) {
+        line({"<h3>", title, "</h3>"});
+        if (picks.empty()) {
+            line({"<p>None.</p>"});
+            return;
+        }
+        int most = 0;
+        for (const PickCount& pick : picks) {
+            most = std::max(most, pick.count);
+        }
+        line({"<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">"});
+        for (const PickCount& pick : picks) {
+            line({"<tr><td width=\"30%\">", escapeHtmlText(pick.team), "</td><td width=\"60%\">",
+                  barHtml(pick.count, most, colour), "</td><td align=\"right\">",
+                  std::to_string(pick.count), "</td></tr>"});
+        }
+        line({"</table>"});
+    };
+    section("Champion picks", standings.champions, kChampionColour);
+    section("Final Four picks", standings.finalFour, kFinalFourColour);
+    line({"</body></html>"});
+    return page;
+}
+
+std::error_code writeStandingsPage(const std::string& path, const std::string& poolName,
+                                   const Standings& standings) {
+    return writeFileAtomic(path, standingsPageHtml(poolName, standings));
+}
+
+}  // namespace pelmora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <system_error>
+
+#include "core/bracket/pool_files.h"
+#include "core/scoring/standings.h"
+
+namespace pelmora {
+
+// A chance to win as shown: a percentage with one decimal ("12.5 %"), "< 0.1 %" for a
+// chance above 0 that would show as 0.0; when simulated, followed by its standard error
+// in percent with two decimals ("12.5 % ± 0.03").
+[[nodiscard]] std::string chanceText(double chance, double standardError, bool exact);
+
+// The number of outcomes and how the chances were found: "32768 outcomes, exact" or
+// "2147483648 outcomes, 1000000 simulated".
+[[nodiscard]] std::string outcomesText(const Standings& standings);
+
+// `text` for HTML text and attributes: "&", "<", ">", double and single quotes as
+// entities, and every byte that is not part of valid UTF-8 as U+FFFD.
+[[nodiscard]] std::string escapeHtmlText(const std::string& text);
+
+// The page: UTF-8 with its charset declared, titled after the pool, the outcome count,
+// the table of the window and the pick distribution as bars. Lines end in CR LF.
+[[nodiscard]] std::string standingsPageHtml(const std::string& poolName,
+                                            const Standings& standings);
+
+// Writes the page as `path`, beside the target and renamed into place: a failed write
+// leaves an earlier page whole.
+std::error_code writeStandingsPage(const std::string& path, const std::string& poolName,
+                                   const Standings& standings);
+
+}  // namespace pelmora

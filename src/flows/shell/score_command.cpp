@@ -1,0 +1,102 @@
+#include "flows/shell/score_command.h"
+
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+#include "core/bracket/bracket_reader.h"
+#include "core/bracket/pool_files.h"
+#include "core/bracket/pool_paths.h"
+#include "core/bracket/text.h"
+#include "core/bracket/text_file.h"
+#include "flows/scoring/options_flow.h"
+#include "flows/scoring/score_all.h"
+#include "flows/shell/startup.h"
+
+namespace pelmora {
+
+namespace {
+
+// The pool directory as an absolute path without a final separator, and the base
+// directory above it with one.
+struct PoolPlace {
+    std::string pool;
+    std::string base;
+};
+
+PoolPlace placeOf(const std::string& poolDir) {
+    std::error_code ignored;
+    std::filesystem::path pool = std::filesystem::absolute(poolDir, ignored).lexically_normal();
+    if (!pool.has_filename() && pool.has_relative_path()) {
+        pool = pool.parent_path();
+    }
+    std::string base = pool.parent_path().string();
+    if (base.empty() || base.back() != kSep) {
+        base += kSepStr;
+    }
+    return {pool.string(), base};
+}
+
+// The season name as start-up reads it from the season file: its first field; a file
+// without any field leaves the name as it is.
+bool readSeasonName(Context& ctx, const std::string& basePath) {
+    const std::string path = basePath + kSettingsFile;
+    std::string seasonDir = ctx.state.options.seasonDir;
+    const FieldsRead read = readFields(path, std::span<std::string>(&seasonDir, 1));
+    if (read.error) {
+        ctx.prompter.message(kSeasonFileError + path + ": " + describe(read.error));
+        return false;
+    }
+    ctx.state.options.seasonDir = seasonDir;
+    return true;
+}
+
+// The points as the Options dialog loads them from the pool's settings file. A pool
+// without a settings file keeps the defaults; a file that ends early or cannot be read
+// stops the run, as no page should be scored with half of its points.
+bool readPoints(Context& ctx) {
+    PointTexts points = ctx.state.options.points;
+    const FieldsRead read = readFields(frmOptions::settingsPath(ctx.state), points);
+    if (read.error == std::errc::no_such_file_or_directory) {
+        return true;
+    }
+    std::error_code error = read.error;
+    if (!error && read.count < static_cast<int>(points.size())) {
+        error = std::make_error_code(frmOptions::kSettingsEndedEarly);
+    }
+    if (error) {
+        ctx.prompter.message(kSettingsLoadError + describe(error));
+        return false;
+    }
+    ctx.state.options.points = points;
+    return true;
+}
+
+}  // namespace
+
+bool runScoreCommand(Context& ctx, const std::string& poolDir,
+                     const std::optional<std::string>& season) {
+    AppState& state = ctx.state;
+    const PoolPlace place = placeOf(poolDir);
+    state.basePath = place.base;
+    setCurPath(state, place.pool);
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(place.pool, ignored)) {
+        // The report's own check says why the pool cannot be scored.
+        frmScoreAll::Form_Activate(ctx);
+        return false;
+    }
+    if (season) {
+        state.options.seasonDir = *season;
+    } else if (!readSeasonName(ctx, place.base)) {
+        return false;
+    }
+    if (!readPoints(ctx)) {
+        return false;
+    }
+    const int writesBefore = state.scoreAll.pageWrites;
+    frmScoreAll::Form_Activate(ctx);
+    return state.scoreAll.pageWrites != writesBefore;
+}
+
+}  // namespace pelmora

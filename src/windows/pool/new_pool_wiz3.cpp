@@ -1,0 +1,65 @@
+#include "windows/pool/new_pool_wiz3.h"
+
+#include <string>
+#include <vector>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "core/bracket/directory_listing.h"
+#include "flows/pool/wizard_flow.h"
+
+namespace pelmora {
+
+NewPoolWiz3::NewPoolWiz3(Context& ctx, QWidget* parent)
+    : NewPoolWizWindow(ctx, "newPoolWiz3", 5445, 3930, Qt::Dialog, parent) {
+    newPoolWiz3_Form_Load(m_ctx);
+
+    label(
+        "Add players to the pool by filling in thier names in the box on the left and then "
+        "pressing the ADD PLAYER button.  A blank bracket will be created for each player you "
+        "add.",
+        this, twips(480, 120, 4215, 735));
+    m_newPlayer =
+        field("newPlayer", this, twips(840, 1680, 1815, 285), m_ctx.state.wizard.newPlayer);
+    m_addPlayer = button("Add Player --->", "Command1", twips(1080, 2160, 1335, 495),
+                         newPoolWiz3_Command1_Click);
+    m_addPlayer->setDefault(true);
+    m_files = new QListWidget(this);
+    m_files->setObjectName("File1");
+    m_files->setGeometry(twips(3000, 1080, 1695, 1845));
+    m_cancel =
+        button("Cancel", "cmdCancel", twips(2310, 3360, 1335, 375), newPoolWiz3_cmdCancel_Click);
+    setCloseFlow(newPoolWiz3_cmdCancel_Click);
+    m_next = button("Next >>", "cmdnext", twips(3720, 3360, 1335, 375), newPoolWiz3_cmdnext_Click);
+
+    refreshFromState();
+}
+
+void NewPoolWiz3::refreshFromState() {
+    const WizardState& wizard = m_ctx.state.wizard;
+    setTextIfChanged(m_newPlayer, wizard.newPlayer);
+    m_next->setEnabled(wizard.step3NextEnabled);
+
+    // A fresh listing each time: the list shows what is on disk now.
+    std::vector<std::string> names;
+    if (listFiles(wizard.fileListDirectory, names)) {
+        names.clear();
+    }
+    QStringList items;
+    for (const auto& name : names) {
+        items << QString::fromStdString(name);
+    }
+    QStringList shown;
+    for (int row = 0; row < m_files->count(); ++row) {
+        shown << m_files->item(row)->text();
+    }
+    if (shown != items) {
+        m_files->clear();
+        m_files->addItems(items);
+    }
+}
+
+}  // namespace pelmora

@@ -1,0 +1,30 @@
+#include "windows/pool/new_pool_wiz4.h"
+
+#include <QEvent>
+#include <QPushButton>
+
+#include "flows/pool/wizard_flow.h"
+
+namespace pelmora {
+
+NewPoolWiz4::NewPoolWiz4(Context& ctx, QWidget* parent)
+    : NewPoolWizWindow(ctx, "newPoolWiz4", 2895, 600, Qt::Tool | Qt::WindowStaysOnTopHint, parent) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    newPoolWiz4_Form_Load(m_ctx);
+    m_save = button("Save as Initial Bracket", "cmdSaveAsInit", twips(0, 0, 2895, 615),
+                    newPoolWiz4_cmdSaveAsInit_Click);
+    m_save->setDefault(true);
+    m_save->setFocusPolicy(Qt::NoFocus);
+}
+
+void NewPoolWiz4::refreshFromState() {}
+
+bool NewPoolWiz4::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        // Keep floating above the main window, where the teams are typed.
+        raise();
+    }
+    return NewPoolWizWindow::event(e);
+}
+
+}  // namespace pelmora

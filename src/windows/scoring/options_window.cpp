@@ -1,0 +1,169 @@
+#include "windows/scoring/options_window.h"
+#include "windows/shell/activation_guard.h"
+#include "windows/shell/design_units.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "core/bracket/error_trap.h"
+#include "core/bracket/slot_layout.h"
+#include "flows/scoring/options_flow.h"
+
+namespace pelmora {
+
+namespace {
+
+QRect twips(int x, int y, int width, int height) {
+    return twipsRect(x, y, width, height);
+}
+
+QLabel* label(const QString& caption, QWidget* parent, const QRect& place) {
+    auto* l = new QLabel(caption, parent);
+    l->setAccessibleName(caption);
+    l->setGeometry(place);
+    return l;
+}
+
+QPushButton* button(const QString& caption, const char* name, QWidget* parent, const QRect& place) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAccessibleName(caption);
+    b->setGeometry(place);
+    return b;
+}
+
+void setTextIfChanged(QLineEdit* edit, const std::string& text) {
+    const QString value = QString::fromStdString(text);
+    if (edit->text() != value) {
+        edit->setText(value);
+    }
+}
+
+struct PointField {
+    const char* caption;
+    const char* name;
+    QRect labelPlace;
+    QRect fieldPlace;
+};
+
+// In the order of PointTexts; places relative to the frame.
+const PointField kPointFields[] = {
+    {"32 teams left:", "points32", twips(360, 480, 975, 255), twips(1440, 480, 375, 285)},
+    {"Sweet 16:", "points16", twips(600, 840, 855, 255), twips(1440, 840, 375, 285)},
+    {"Elite 8:", "points8", twips(840, 1200, 735, 255), twips(1440, 1200, 375, 285)},
+    {"Final 4:", "points4", twips(2520, 480, 735, 255), twips(3120, 480, 375, 285)},
+    {"Finals:", "points2", twips(2520, 840, 855, 255), twips(3120, 840, 375, 285)},
+    {"Champion:", "points1", twips(2280, 1200, 855, 255), twips(3120, 1200, 375, 285)},
+};
+
+const char* const kBaseDirectoryCaption = "Base Directory:    ";
+
+}  // namespace
+
+OptionsWindow::OptionsWindow(Context& ctx, QWidget* parent)
+    : QWidget(parent, Qt::Dialog), m_ctx(ctx) {
+    setObjectName("frmOptions");
+    setWindowTitle("Options");
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    const QRect form = twips(4995, 2910, 4950, 4440);
+    move(form.topLeft());
+    setFixedSize(form.size());
+
+    // The label shows the real base directory; it may run past its designed width up to
+    // the dialog's edge.
+    QRect basePlace = twips(480, 360, 2535, 255);
+    basePlace.setWidth(form.width() - basePlace.left());
+    m_baseDirectory = label(kBaseDirectoryCaption, this, basePlace);
+
+    m_frame = new QGroupBox("Points for Each Round", this);
+    m_frame->setAccessibleName(m_frame->title());
+    m_frame->setGeometry(twips(600, 1320, 3735, 1695));
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        const PointField& f = kPointFields[i];
+        label(f.caption, m_frame, f.labelPlace);
+        auto* edit = new QLineEdit(m_frame);
+        edit->setObjectName(f.name);
+        edit->setAccessibleName(f.caption);
+        edit->setGeometry(f.fieldPlace);
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            m_ctx.state.options.points[i] = text.toStdString();
+        });
+        m_points[i] = edit;
+    }
+
+    m_advance = new QCheckBox("Clicking on team will advance them to the next round.", this);
+    m_advance->setObjectName("chkAdvance");
+    m_advance->setAccessibleName(m_advance->text());
+    m_advance->setGeometry(twips(210, 3060, 4575, 375));
+    m_advance->hide();
+    connect(m_advance, &QCheckBox::toggled, this,
+            [this](bool on) { m_ctx.state.options.advance = on; });
+
+    m_seasonLabel = label("Season Name", this, twips(480, 840, 1095, 255));
+    m_seasonLabel->hide();
+    m_seasonDir = new QLineEdit(this);
+    m_seasonDir->setObjectName("seasonDir");
+    m_seasonDir->setGeometry(twips(1680, 840, 1215, 285));
+    m_seasonDir->hide();
+    connect(m_seasonDir, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_ctx.state.options.seasonDir = text.toStdString(); });
+
+    m_cancel = button("Cancel", "Command1", this, twips(3540, 3480, 1215, 375));
+    m_save = button("Save Settings", "cmdSave", this, twips(3540, 3960, 1215, 375));
+    connect(m_cancel, &QPushButton::clicked, this,
+            [this] { runCommand(m_ctx, &frmOptions::Command1_Click); });
+    connect(m_save, &QPushButton::clicked, this,
+            [this] { runCommand(m_ctx, &frmOptions::cmdSave_Click); });
+    // Escape presses "Cancel".
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, m_cancel, &QPushButton::click);
+
+    new ActivationGuard(*this, [this] { activate(); });
+
+    refreshFromState();
+}
+
+void OptionsWindow::refreshFromState() {
+    const OptionsState& options = m_ctx.state.options;
+    for (std::size_t i = 0; i < m_points.size(); ++i) {
+        setTextIfChanged(m_points[i], options.points[i]);
+    }
+    const QString base = kBaseDirectoryCaption + QString::fromStdString(m_ctx.state.basePath);
+    m_baseDirectory->setText(base);
+    m_baseDirectory->setToolTip(base);
+    m_advance->setChecked(options.advance);
+    setTextIfChanged(m_seasonDir, options.seasonDir);
+}
+
+void OptionsWindow::activate() {
+    runCommand(m_ctx, &frmOptions::Form_Activate);
+}
+
+bool OptionsWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::FocusOut) {
+        // Only a move of the focus inside the program's windows counts, not the window
+        // losing the activation.
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            for (std::size_t i = 0; i < m_points.size(); ++i) {
+                if (watched == m_points[i]) {
+                    runHandler(m_ctx.prompter, [this, i] {
+                        frmOptions::points_LostFocus(m_ctx, static_cast<int>(i));
+                        m_ctx.windows.refreshAll();
+                    });
+                }
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+}  // namespace pelmora

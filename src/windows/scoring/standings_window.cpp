@@ -1,0 +1,289 @@
+#include "windows/scoring/standings_window.h"
+#include "windows/shell/design_units.h"
+#include "windows/shell/screen_area.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QLabel>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTimer>
+#include <QWindow>
+#include <system_error>
+#include <utility>
+
+#include "core/bracket/error_trap.h"
+#include "flows/scoring/score_all.h"
+#include "flows/scoring/standings_page.h"
+#include "windows/scoring/pick_bars.h"
+#include "windows/scoring/standings_model.h"
+
+namespace pelmora {
+
+namespace {
+
+constexpr int kProgressSteps = 1000;
+constexpr int kPollMs = 50;
+
+QPushButton* button(const QString& caption, const char* name, QWidget* parent, const QRect& place) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAccessibleName(caption);
+    b->setGeometry(place);
+    return b;
+}
+
+std::vector<PickBars::Bar> bars(const std::vector<PickCount>& picks) {
+    std::vector<PickBars::Bar> out;
+    out.reserve(picks.size());
+    for (const PickCount& pick : picks) {
+        out.push_back({QString::fromStdString(pick.team), pick.count});
+    }
+    return out;
+}
+
+}  // namespace
+
+StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      m_ctx(ctx),
+      m_runner(std::move(runner)),
+      m_outcomes(new QLabel(this)),
+      m_table(new QTableView(this)),
+      m_model(new StandingsModel(this)),
+      m_sorted(new QSortFilterProxyModel(this)),
+      m_picksArea(new QScrollArea(this)),
+      m_picks(new PickBars),
+      m_progress(new QProgressBar(this)),
+      m_cancel(
+          button(QStringLiteral("Cancel"), "cmdCancel", this, twipsRect(7200, 6900, 1215, 375))),
+      m_refresh(
+          button(QStringLiteral("Refresh"), "cmdRefresh", this, twipsRect(8610, 6900, 1215, 375))),
+      m_close(button(QStringLiteral("Close"), "cmdClose", this, twipsRect(10020, 6900, 1215, 375))),
+      m_poll(new QTimer(this)) {
+    setObjectName(QStringLiteral("frmStandings"));
+    setWindowTitle(QString::fromStdString(standingsTitle(ctx.state)));
+    setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    setFixedSize(twipsToPixels(11400), twipsToPixels(7500));
+    centreOnScreen(*this, ctx.state.display);
+
+    m_outcomes->setObjectName(QStringLiteral("lblOutcomes"));
+    m_outcomes->setTextFormat(Qt::PlainText);
+    m_outcomes->setGeometry(twipsRect(150, 90, 6900, 255));
+
+    m_sorted->setSourceModel(m_model);
+    m_sorted->setSortRole(StandingsModel::SortRole);
+    m_table->setObjectName(QStringLiteral("grdStandings"));
+    m_table->setModel(m_sorted);
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(StandingsModel::Rank, Qt::AscendingOrder);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setAlternatingRowColors(true);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    // The name takes what the numbers leave.
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(30);
+    const std::pair<int, int> widths[] = {{StandingsModel::Rank, 40},
+                                          {StandingsModel::Score, 48},
+                                          {StandingsModel::MaxPossible, 84},
+                                          {StandingsModel::Chance, 100},
+                                          {StandingsModel::Eliminated, 66}};
+    for (const auto& [column, width] : widths) {
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        m_table->setColumnWidth(column, width);
+    }
+    header->setSectionResizeMode(StandingsModel::Player, QHeaderView::Stretch);
+    m_table->setGeometry(twipsRect(150, 420, 6900, 6330));
+
+    m_picks->setObjectName(QStringLiteral("picPicks"));
+    m_picksArea->setObjectName(QStringLiteral("scrPicks"));
+    m_picksArea->setWidget(m_picks);
+    m_picksArea->setWidgetResizable(true);
+    m_picksArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_picksArea->setGeometry(twipsRect(7200, 90, 4035, 6660));
+
+    m_progress->setObjectName(QStringLiteral("prgStandings"));
+    m_progress->setRange(0, kProgressSteps);
+    m_progress->setGeometry(twipsRect(150, 6930, 6900, 315));
+
+    connect(m_cancel, &QPushButton::clicked, this, [this] { stop(); });
+    connect(m_refresh, &QPushButton::clicked, this,
+            [this] { runCommand(m_ctx, &frmStandings::cmdRefresh_Click); });
+    connect(m_close, &QPushButton::clicked, this,
+            [this] { runCommand(m_ctx, &frmStandings::cmdClose_Click); });
+    m_poll->setInterval(kPollMs);
+    connect(m_poll, &QTimer::timeout, this, [this] { showProgress(); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+        if (m_frontWhenFree) {
+            comeToFront();
+        }
+    });
+
+    // A request made before the window existed (the menu item makes it on first use)
+    // starts the first computation.
+    refreshFromState();
+}
+
+StandingsWindow::~StandingsWindow() {
+    cancel();
+}
+
+void StandingsWindow::refreshFromState() {
+    setWindowTitle(QString::fromStdString(standingsTitle(m_ctx.state)));
+    const StandingsState& view = m_ctx.state.standings;
+    if (view.requests != m_shownRequest) {
+        m_shownRequest = view.requests;
+        start();
+    } else if (m_run > 0 && isVisible() && standingsRequest(m_ctx.state).poolDir != m_poolDir) {
+        // Another pool has become the current one: its standings replace the others.
+        start();
+    }
+    if (view.computed != m_shownComputed) {
+        m_shownComputed = view.computed;
+        showStandings();
+    }
+    showButtons();
+}
+
+void StandingsWindow::hideEvent(QHideEvent* event) {
+    // A window hidden by the program (or closed by the user) stops its computation; one
+    // merely minimised keeps it running.
+    if (!event->spontaneous() || !isMinimized()) {
+        stop();
+    }
+    QWidget::hideEvent(event);
+}
+
+void StandingsWindow::start() {
+    const bool cancelled = cancel();
+    const StandingsRequest request = standingsRequest(m_ctx.state);
+    // Rows of another pool, or of a computation cut short, are not shown meanwhile.
+    if (cancelled || request.poolDir != m_poolDir) {
+        showRows(Standings{});
+    }
+    m_poolDir = request.poolDir;
+    const int run = ++m_run;
+    m_cancelRequested = false;
+    m_fraction = 0.0;
+    m_outcome.reset();
+    m_progress->setValue(0);
+    m_outcomes->setText(QStringLiteral("Computing..."));
+    m_worker = std::thread([this, request, run] {
+        auto outcome = std::make_unique<StandingsOutcome>();
+        // Nothing thrown may leave the thread: it is reported as a failed run.
+        const auto caught = catchError([&] {
+            *outcome = m_runner(request, m_cancelRequested, [this](double f) { m_fraction = f; });
+            return std::error_code();
+        });
+        if (caught) {
+            outcome->messages = {kScoreAllRunError + caught->description};
+        }
+        outcome->cancelled = outcome->cancelled || m_cancelRequested;
+        outcome->poolDir = request.poolDir;
+        // Read on the UI thread once this thread has been joined.
+        m_outcome = std::move(outcome);
+        QMetaObject::invokeMethod(
+            this, [this, run] { finished(run); }, Qt::QueuedConnection);
+    });
+    m_poll->start();
+    showButtons();
+}
+
+bool StandingsWindow::cancel() {
+    if (!m_worker.joinable()) {
+        return false;
+    }
+    m_cancelRequested = true;
+    m_worker.join();
+    m_outcome.reset();
+    ++m_run;  // the report of the cancelled run, still queued, is ignored
+    m_poll->stop();
+    m_progress->setValue(0);
+    showButtons();
+    return true;
+}
+
+void StandingsWindow::stop() {
+    if (cancel()) {
+        showRows(Standings{});
+        m_outcomes->setText(QStringLiteral("Cancelled."));
+    }
+}
+
+void StandingsWindow::finished(int run) {
+    if (run != m_run || !m_worker.joinable()) {
+        return;
+    }
+    m_worker.join();
+    m_poll->stop();
+    std::unique_ptr<StandingsOutcome> outcome = std::move(m_outcome);
+    m_progress->setValue(outcome && outcome->standings ? kProgressSteps : 0);
+    showButtons();
+    bool told = false;
+    runHandler(m_ctx.prompter, [this, &outcome, &told] {
+        if (outcome) {
+            told = standingsDone(m_ctx, std::move(*outcome));
+        }
+        m_ctx.windows.refreshAll();
+    });
+    if (told) {
+        comeToFront();
+    }
+}
+
+void StandingsWindow::comeToFront() {
+    // A message box gives the focus back to the window it belonged to, which need not be
+    // this one. When it was shown over another box, that one is answered first.
+    m_frontWhenFree = QApplication::activeModalWidget() != nullptr;
+    if (!m_frontWhenFree && isVisible() && !isMinimized()) {
+        raise();
+        activateWindow();
+    }
+}
+
+void StandingsWindow::showProgress() {
+    m_progress->setValue(static_cast<int>(m_fraction.load() * kProgressSteps));
+}
+
+void StandingsWindow::showStandings() {
+    static const Standings kNone;
+    const auto& shared = m_ctx.state.standings.standings;
+    const Standings& standings = shared ? *shared : kNone;
+    showRows(standings);
+    if (!computing()) {
+        m_outcomes->setText(shared ? QString::fromStdString(outcomesText(standings))
+                                   : QStringLiteral("No standings."));
+    }
+}
+
+void StandingsWindow::showRows(const Standings& standings) {
+    std::vector<StandingsModel::Row> rows;
+    rows.reserve(standings.rows.size());
+    for (const RankedRow& ranked : rankedRows(standings)) {
+        const StandingsRow& r = standings.rows[ranked.index];
+        rows.push_back(
+            {ranked.rank, QString::fromStdString(r.name), r.score, r.maxPossible, r.chance,
+             QString::fromStdString(chanceText(r.chance, r.standardError, standings.exact)),
+             r.eliminated});
+    }
+    m_model->setRows(std::move(rows));
+    m_picks->setSections({{QStringLiteral("Champion picks"), bars(standings.champions)},
+                          {QStringLiteral("Final Four picks"), bars(standings.finalFour)}});
+}
+
+void StandingsWindow::showButtons() {
+    const bool busy = computing();
+    m_cancel->setEnabled(busy);
+    m_refresh->setEnabled(!busy);
+}
+
+}  // namespace pelmora

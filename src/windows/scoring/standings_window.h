@@ -1,0 +1,97 @@
+#pragma once
+
+// The state comes before any Qt header: AppState has a member named like Qt's "slots"
+// keyword macro.
+#include "core/bracket/context.h"
+#include "flows/scoring/standings_report.h"
+#include "windows/shell/state_view.h"
+
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QSortFilterProxyModel;
+class QTableView;
+class QTimer;
+
+namespace pelmora {
+
+class PickBars;
+class StandingsModel;
+
+// "Standings — POOL": who can still win. A sortable table of every player's rank, score,
+// the most points still reachable, chance to win and whether they are eliminated, beside
+// the pick distribution drawn as bars. The computation runs on a thread of its own, with
+// a progress bar and "Cancel"; the window stays responsive throughout. Each request of
+// the menu item starts a computation, and so does a switch to another pool while the
+// window is shown; hiding the window cancels one that runs. A cancelled computation
+// leaves the table and the bars empty.
+class StandingsWindow : public QWidget, public StateView {
+    Q_OBJECT
+
+public:
+    // `runner` computes the standings off the UI thread (tests pass their own).
+    explicit StandingsWindow(Context& ctx, StandingsRunner runner = runStandings,
+                             QWidget* parent = nullptr);
+    ~StandingsWindow() override;
+    StandingsWindow(const StandingsWindow&) = delete;
+    StandingsWindow& operator=(const StandingsWindow&) = delete;
+
+    // Shows the last standings computed and the current pool's name in the title; starts
+    // a computation when the state holds a new request for one, or when the window is
+    // shown and the current pool is another than the one computed.
+    void refreshFromState() override;
+
+    // True while a computation runs.
+    [[nodiscard]] bool computing() const { return m_worker.joinable(); }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void start();
+    // Stops the computation that runs; false when none ran.
+    bool cancel();
+    // Cancels the computation that runs and says so, with the table and the bars empty.
+    void stop();
+    void finished(int run);
+    // Raises and activates the window, once no dialog is open.
+    void comeToFront();
+    void showProgress();
+    void showStandings();
+    void showRows(const Standings& standings);
+    void showButtons();
+
+    Context& m_ctx;
+    StandingsRunner m_runner;
+    QLabel* m_outcomes;
+    QTableView* m_table;
+    StandingsModel* m_model;
+    QSortFilterProxyModel* m_sorted;
+    QScrollArea* m_picksArea;
+    PickBars* m_picks;
+    QProgressBar* m_progress;
+    QPushButton* m_cancel;
+    QPushButton* m_refresh;
+    QPushButton* m_close;
+    QTimer* m_poll;
+
+    std::thread m_worker;
+    std::atomic<bool> m_cancelRequested{false};
+    std::atomic<double> m_fraction{0.0};
+    // What the worker leaves for the UI thread; read only after it has been joined.
+    std::unique_ptr<StandingsOutcome> m_outcome;
+    int m_run = 0;          // numbers the computations, so a late report of an old one is ignored
+    std::string m_poolDir;  // the pool of the computation that runs or was last started
+    bool m_frontWhenFree = false;  // to come to the front when the open dialog is answered
+    int m_shownRequest = 0;
+    int m_shownComputed = -1;
+};
+
+}  // namespace pelmora

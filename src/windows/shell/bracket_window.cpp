@@ -1,0 +1,616 @@
+#include "windows/shell/bracket_window.h"
+#include "windows/shell/design_units.h"
+#include "windows/shell/screen_area.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+
+#include "core/bracket/error_trap.h"
+#include "core/bracket/slot_layout.h"
+#include "flows/bracket/pick_handlers.h"
+#include "flows/shell/commands.h"
+
+namespace pelmora {
+
+namespace {
+
+constexpr int kClientWidth = 1016;
+constexpr int kClientHeight = 675;
+const QColor kNavyColour(0, 0, 128);
+const QColor kOrangeColour(255, 128, 0);
+const QColor kLineColour(49, 79, 128);
+
+QColor toQt(Rgb c) {
+    return {c.r, c.g, c.b};
+}
+
+QString toQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void setForeground(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+struct MenuItem {
+    const char* name;
+    const char* caption;  // "-" for a separator
+    const char* handler;
+};
+
+constexpr MenuItem kSetupItems[] = {
+    {"initial", "Save as Initial Bracket", "initial_Click"},
+    {"loadInitial", "Load Initial Bracket", "loadInitial_Click"},
+    {"loadResults", "Load Results Bracket", "loadResults_Click"},
+    {"results", "Save as Results Bracket", "results_Click"},
+};
+
+}  // namespace
+
+BracketWindow::BracketWindow(Context& ctx, Handlers handlers, std::function<void()> onClose,
+                             QWidget* parent)
+    : QMainWindow(parent),
+      m_ctx(ctx),
+      m_handlers(std::move(handlers)),
+      m_onClose(std::move(onClose)),
+      m_scale{static_cast<float>(kClientWidth), static_cast<float>(kClientHeight)} {
+    setObjectName(QStringLiteral("Bracket"));
+    setWindowTitle(QStringLiteral("Bracket"));
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setAutoFillBackground(true);
+    QPalette p = m_client->palette();
+    p.setColor(QPalette::Window, kNavyColour);
+    m_client->setPalette(p);
+    m_client->setMouseTracking(true);
+    m_client->installEventFilter(this);
+    m_client->resize(kClientWidth, kClientHeight);
+    setCentralWidget(m_client);
+
+    buildMenus();
+    buildControls();
+
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // Centred on the screen as it is after the display switch.
+    centreOnScreen(*this, ctx.state.display);
+    refreshFromState();
+    writeLayout();
+}
+
+void BracketWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setNativeMenuBar(false);
+
+    auto addItem = [this](QMenu* menu, const MenuItem& item) {
+        QAction* action = nullptr;
+        if (QString::fromLatin1(item.caption) == QLatin1String("-")) {
+            action = menu->addSeparator();
+        } else {
+            action = menu->addAction(QString::fromLatin1(item.caption));
+            const std::string handler = item.handler;
+            connect(action, &QAction::triggered, this, [this, handler] { runHandler(handler); });
+        }
+        action->setObjectName(QString::fromLatin1(item.name));
+    };
+    auto addMenu = [bar](const char* name, const char* caption) {
+        QMenu* menu = bar->addMenu(QString::fromLatin1(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+
+    QMenu* file = addMenu("file", "File");
+    addItem(file, {"newPool", "Start A New Pool...", "newPool_Click"});
+    addItem(file, {"asdfasdf", "-", ""});
+    addItem(file, {"newBracket", "New Bracket", "newBracket_Click"});
+    addItem(file, {"Save", "Save Bracket", "save_Click"});
+    addItem(file, {"SaveAs", "Save Bracket as...", "SaveAs_Click"});
+    addItem(file, {"lion", "-", ""});
+    addItem(file, {"menuPrint", "Print...", "menuPrint_Click"});
+    addItem(file, {"line1", "-", ""});
+    QMenu* setup = file->addMenu(QStringLiteral("Setup"));
+    setup->setObjectName(QStringLiteral("setup"));
+    setup->menuAction()->setObjectName(QStringLiteral("setup"));
+    for (const MenuItem& item : kSetupItems) {
+        addItem(setup, item);
+    }
+    addItem(file, {"mnuexit", "Exit", "mnuexit_Click"});
+
+    QMenu* actions = addMenu("actions", "Actions");
+    addItem(actions, {"clearBracket", "Clear Bracket", "clearBracket_Click"});
+    addItem(actions, {"undoSeparator", "-", ""});
+    addItem(actions, {"undo", "Undo", "undoPick"});
+    addItem(actions, {"redo", "Redo", "redoPick"});
+    m_undo = actions->findChild<QAction*>(QStringLiteral("undo"));
+    m_redo = actions->findChild<QAction*>(QStringLiteral("redo"));
+    m_undo->setShortcuts(QKeySequence::Undo);
+    m_redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+
+    QMenu* scoring = addMenu("scoring", "Scoring");
+    addItem(scoring, {"mnuUpdate", "Update Results Bracket", "mnuUpdate_Click"});
+    addItem(scoring, {"qwer", "-", ""});
+    addItem(scoring, {"score", "Score this Bracket", "Score_Click"});
+    addItem(scoring, {"scoreAll", "Score All Brackets for Season", "scoreAll_Click"});
+    addItem(scoring, {"asdf", "-", ""});
+    addItem(scoring, {"options", "Options", "options_Click"});
+    addItem(scoring, {"standings", "Standings and Chances...", "standings_Click"});
+}
+
+void BracketWindow::place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                   twipsToPixels(height));
+    m_controls.push_back(w);
+}
+
+QLabel* BracketWindow::addLabel(const char* name, const char* text, int left, int top, int width,
+                                int height) {
+    auto* label = new QLabel(QString::fromLatin1(text), m_client);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAccessibleName(label->text());
+    setForeground(label, kOrangeColour);
+    place(label, left, top, width, height);
+    return label;
+}
+
+QComboBox* BracketWindow::addCombo(const char* name, int left, int top, int width, int height) {
+    auto* box = new QComboBox(m_client);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // The wheel neither takes the focus (which would empty the box and re-read its list)
+    // nor steps through the entries; see comboEvent.
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+    box->installEventFilter(this);
+    // An entry is chosen from the open list only, never by leaving the box or pressing
+    // Enter with a text that happens to name one: the box would otherwise report such a
+    // text as chosen when it finishes editing.
+    QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
+    place(box, left, top, width, height);
+    return box;
+}
+
+void BracketWindow::buildControls() {
+    for (int s = 0; s < kSlotCount; ++s) {
+        auto* field = new QLineEdit(m_client);
+        field->setObjectName(QStringLiteral("team(%1)").arg(s));
+        field->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+        field->setReadOnly(true);
+        field->setCursor(Qt::ArrowCursor);
+        field->setMouseTracking(true);
+        field->setProperty("slot", s);
+        field->installEventFilter(this);
+        const Rect r = designedSlotPixels(s);
+        field->setGeometry(r.left, r.top, r.width, r.height);
+        m_controls.push_back(field);
+        connect(field, &QLineEdit::textEdited, this,
+                [this, s](const QString& text) { m_ctx.state.slots[s] = text.toStdString(); });
+        m_team[s] = field;
+    }
+
+    m_lblSeason = addLabel("lblSeason", "Season1", 5730, 240, 3615, 495);
+    m_lblSeason->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_lblSeason->setFont(designFont(QStringLiteral("Arial"), 18));
+
+    m_lblName = addLabel("lblName", "Initial", 6900, 720, 1305, 555);
+    m_lblName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_lblName->setFont(designFont(QStringLiteral("Arial"), 24, true));
+    m_autoSized.push_back(m_lblName);
+
+    m_lblscore = addLabel("lblscore", "Score: ", 7080, 1320, 855, 255);
+    m_lblscore->setFont(designFont(QStringLiteral("Arial"), 8.25));
+    m_lblscore->setAutoFillBackground(true);
+    QPalette scorePalette = m_lblscore->palette();
+    scorePalette.setColor(QPalette::Window, kNavyColour);
+    m_lblscore->setPalette(scorePalette);
+
+    auto* shape = new QFrame(m_client);
+    shape->setObjectName(QStringLiteral("Shape1"));
+    shape->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shape->setLineWidth(2);
+    shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setForeground(shape, Qt::black);
+    place(shape, 4590, 9240, 6045, 735);
+
+    auto addButton = [this](const char* name, const char* caption, int left, const char* handler) {
+        auto* button = new QPushButton(QString::fromLatin1(caption), m_client);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAccessibleName(button->text());
+        button->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
+        place(button, left, 9390, 615, 495);
+        const std::string h = handler;
+        connect(button, &QPushButton::clicked, this, [this, h] { runHandler(h); });
+    };
+    addButton("cmdSave", "Save Bkt", 4680, "cmdSave_Click");
+    addButton("cmdnewBracket", "New Bkt", 5400, "cmdnewBracket_Click");
+
+    QLabel* poolLabel = addLabel("Label1(0)", "Current Pool:", 6540, 9330, 1095, 210);
+    QLabel* playerLabel = addLabel("Label1(1)", "Current Player:", 8640, 9330, 1245, 210);
+    for (QLabel* label : {poolLabel, playerLabel}) {
+        label->setFont(designFont(QStringLiteral("Arial"), 8.25, true));
+        m_autoSized.push_back(label);
+    }
+
+    m_quickpool = addCombo("Quickpool", 6120, 9570, 2175, 315);
+    m_quickplayer = addCombo("quickplayer", 8340, 9570, 2175, 315);
+    struct Box {
+        QComboBox* box;
+        ComboState AppState::*state;
+        const char* chosen;
+    };
+    for (const Box& b : {Box{m_quickpool, &AppState::quickPool, "Quickpool_click"},
+                         Box{m_quickplayer, &AppState::quickPlayer, "quickplayer_Click"}}) {
+        auto member = b.state;
+        const std::string chosen = b.chosen;
+        connect(b.box->lineEdit(), &QLineEdit::textEdited, this,
+                [this, member](const QString& text) {
+                    (m_ctx.state.*member).text = text.toStdString();
+                });
+        connect(b.box, &QComboBox::textActivated, this,
+                [this, member, chosen](const QString& text) {
+                    (m_ctx.state.*member).text = text.toStdString();
+                    runHandler(chosen);
+                });
+    }
+
+    m_txtcurpath = new QLineEdit(QStringLiteral("current path"), m_client);
+    m_txtcurpath->setObjectName(QStringLiteral("txtcurpath"));
+    m_txtcurpath->hide();
+    place(m_txtcurpath, 7200, 6120, 975, 285);
+
+    auto* file1 = new QListWidget(m_client);
+    file1->setObjectName(QStringLiteral("File1"));
+    file1->hide();
+    place(file1, 9240, 9360, 105, 285);
+
+    auto* dir1 = new QListWidget(m_client);
+    dir1->setObjectName(QStringLiteral("Dir1"));
+    dir1->hide();
+    place(dir1, 6840, 9360, 135, 315);
+
+    for (QLabel* label : m_autoSized) {
+        label->adjustSize();
+    }
+}
+
+void BracketWindow::refreshFromState() {
+    const AppState& state = m_ctx.state;
+    for (int s = 0; s < kSlotCount; ++s) {
+        QLineEdit* field = m_team[s];
+        const QString text = toQt(state.slots[s]);
+        if (field->text() != text) {
+            field->setText(text);
+            field->setCursorPosition(0);
+        }
+        const QColor colour = toQt(state.slotColours[s]);
+        if (field->palette().color(QPalette::Base) != colour) {
+            QPalette p = field->palette();
+            p.setColor(QPalette::Base, colour);
+            field->setPalette(p);
+        }
+        const bool readOnly = s >= kFirstRoundSlots || !state.firstRoundEditable;
+        if (field->isReadOnly() != readOnly) {
+            field->setReadOnly(readOnly);
+            field->setCursor(Qt::ArrowCursor);
+        }
+    }
+
+    m_undo->setEnabled(state.history.canUndo());
+    m_redo->setEnabled(state.history.canRedo());
+
+    m_lblSeason->setText(toQt(state.seasonLabel));
+    m_lblscore->setText(toQt(state.scoreText));
+    if (m_lblName->text() != toQt(state.bracketName)) {
+        m_lblName->setText(toQt(state.bracketName));
+        m_lblName->adjustSize();
+        writeLayout();
+    }
+
+    struct Box {
+        QComboBox* box;
+        const ComboState& state;
+    };
+    for (const Box& b :
+         {Box{m_quickpool, state.quickPool}, Box{m_quickplayer, state.quickPlayer}}) {
+        QStringList items;
+        for (const std::string& item : b.state.items) {
+            items << toQt(item);
+        }
+        QStringList shown;
+        for (int i = 0; i < b.box->count(); ++i) {
+            shown << b.box->itemText(i);
+        }
+        if (shown != items) {
+            b.box->clear();
+            b.box->addItems(items);
+            b.box->setCurrentIndex(-1);
+        }
+        if (b.box->currentText() != toQt(b.state.text)) {
+            b.box->setEditText(toQt(b.state.text));
+        }
+    }
+
+    if (!state.curPath.empty()) {
+        m_txtcurpath->setText(toQt(state.curPath));
+    }
+}
+
+void BracketWindow::runHandler(const std::string& name) {
+    auto it = m_handlers.find(name);
+    if (it == m_handlers.end() || !it->second) {
+        return;
+    }
+    pelmora::runHandler(m_ctx.prompter, [&] {
+        it->second();
+        m_ctx.windows.refreshAll();
+    });
+}
+
+void BracketWindow::Form_Resize() {
+    const auto percent = formResize(m_scale, m_client->width(), m_client->height(), isMinimized());
+    if (!percent) {
+        return;
+    }
+    std::vector<Rect> rects;
+    rects.reserve(m_controls.size());
+    for (const QWidget* w : m_controls) {
+        const QRect g = w->geometry();
+        rects.push_back({g.x(), g.y(), g.width(), g.height()});
+    }
+    resizeControls(rects, percent->width, percent->height);
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        const Rect& r = rects[i];
+        m_controls[i]->setGeometry(r.left, r.top, r.width, r.height);
+    }
+    for (QLabel* label : m_autoSized) {
+        label->adjustSize();
+    }
+    writeLayout();
+    m_client->update();
+}
+
+void BracketWindow::writeLayout() {
+    MainLayout& layout = m_ctx.state.layout;
+    auto rect = [](const QWidget* w) {
+        const QRect g = w->geometry();
+        return Rect{g.x(), g.y(), g.width(), g.height()};
+    };
+    layout.clientWidth = m_client->width();
+    layout.clientHeight = m_client->height();
+    for (int s = 0; s < kSlotCount; ++s) {
+        layout.slots[s] = rect(m_team[s]);
+    }
+    layout.lblName = rect(m_lblName);
+    layout.lblscore = rect(m_lblscore);
+}
+
+std::vector<QLine> BracketWindow::connectorLines() const {
+    std::vector<QLine> lines;
+    lines.reserve(2 * kChampionSlot);
+    for (int s = 0; s < kChampionSlot; ++s) {
+        const QRect child = m_team[s]->geometry();
+        const QRect parent = m_team[parentSlot(s)]->geometry();
+        const int y = child.y() + child.height() / 2;
+        const int x = parent.x() + parent.width() / 2;
+        lines.emplace_back(child.x() + child.width() / 2, y, x, y);
+        lines.emplace_back(x, y, x, parent.y());
+    }
+    return lines;
+}
+
+void BracketWindow::paintConnectors() {
+    QPainter painter(m_client);
+    painter.setPen(QPen(kLineColour, 3, Qt::SolidLine, Qt::RoundCap));
+    for (const QLine& line : connectorLines()) {
+        painter.drawLine(line);
+    }
+}
+
+int BracketWindow::slotAt(const QPoint& global, bool* background) const {
+    *background = false;
+    const QPoint local = m_client->mapFromGlobal(global);
+    if (!m_client->rect().contains(local)) {
+        return -1;
+    }
+    QWidget* w = m_client->childAt(local);
+    while (w != nullptr && w->parentWidget() != m_client) {
+        w = w->parentWidget();
+    }
+    if (w == nullptr) {
+        *background = true;
+        return -1;
+    }
+    const QVariant slot = w->property("slot");
+    return slot.isValid() ? slot.toInt() : -1;
+}
+
+void BracketWindow::pointerMoved(const QPoint& global) {
+    bool background = false;
+    const int t = slotAt(global, &background);
+    if (background) {
+        Form_MouseMove(m_ctx);
+        return;
+    }
+    if (t < 0) {
+        return;
+    }
+    QLineEdit* field = m_team[t];
+    if (field->hasSelectedText()) {
+        field->deselect();
+    }
+    if (field->cursorPosition() != 0) {
+        field->setCursorPosition(0);
+    }
+    const AppState& state = m_ctx.state;
+    const bool mayPick = state.dragActive && t != state.dragFromSlot;
+    pelmora::runHandler(m_ctx.prompter, [&] {
+        team_MouseMove(m_ctx, t);
+        if (mayPick) {
+            m_ctx.windows.refreshAll();
+        }
+    });
+}
+
+bool BracketWindow::fieldEvent(int slot, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_pressedSlot = slot;
+            team_MouseDown(m_ctx, slot);
+            return false;
+        case QEvent::MouseButtonDblClick:
+            // The second press of a double click is no new press and gives no click;
+            // swallowing it keeps the field from selecting a word.
+            m_pressedSlot = -1;
+            return true;
+        case QEvent::MouseMove:
+            // While the button is held the field that took it gets every move: find
+            // the field really under the pointer. Swallowed, so no text gets selected.
+            pointerMoved(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool pressedHere = m_pressedSlot == slot;
+            m_pressedSlot = -1;
+            bool background = false;
+            const int under = slotAt(mouse->globalPosition().toPoint(), &background);
+            if (background) {
+                Form_MouseUp(m_ctx);
+            } else if (pressedHere && under == slot && mouse->button() == Qt::LeftButton) {
+                m_team[slot]->deselect();
+                pelmora::runHandler(m_ctx.prompter, [&] {
+                    team_Click(m_ctx, slot);
+                    m_ctx.windows.refreshAll();
+                });
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+bool BracketWindow::clientEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Paint:
+            paintConnectors();
+            return false;
+        case QEvent::Resize:
+            Form_Resize();
+            return false;
+        case QEvent::MouseMove:
+            pointerMoved(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return false;
+        case QEvent::MouseButtonRelease: {
+            bool background = false;
+            (void)slotAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint(), &background);
+            if (background) {
+                Form_MouseUp(m_ctx);
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+bool BracketWindow::comboEvent(QComboBox* box, QEvent* event) {
+    const bool isPool = box == m_quickpool;
+    if (event->type() == QEvent::Wheel) {
+        // A wheel notch over the box, like typing, chooses nothing: the closed box would
+        // step to the next entry and report it as chosen. Over the open list the wheel
+        // scrolls the list, which never reaches the box.
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        // Nor do the arrow and page keys step through the closed box; Alt+Down and F4
+        // open the list, where the keys move the highlight and Enter chooses.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool alt = key->modifiers().testFlag(Qt::AltModifier);
+        switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                return !alt;
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                return true;
+            default:
+                return false;
+        }
+    }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        // Opening the drop-down list, the menu bar or a menu, and switching to another
+        // window, is no change of focus inside the window: the focus coming back from
+        // them is no new focus. The list takes the focus twice as it opens: once for the
+        // popup and once more for its view, and only the first says so.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
+            reason == Qt::MenuBarFocusReason || listIsOpen(box)) {
+            return false;
+        }
+        if (event->type() == QEvent::FocusIn) {
+            runHandler(isPool ? "Quickpool_GotFocus" : "quickplayer_GotFocus");
+        } else {
+            runHandler(isPool ? "Quickpool_LostFocus" : "quickplayer_LostFocus");
+        }
+    }
+    return false;
+}
+
+bool BracketWindow::listIsOpen(QComboBox* box) {
+    const QWidget* popup = QApplication::activePopupWidget();
+    return popup != nullptr && popup == box->view()->window();
+}
+
+bool BracketWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_client) {
+        return clientEvent(event);
+    }
+    if (watched == m_quickpool || watched == m_quickplayer) {
+        return comboEvent(static_cast<QComboBox*>(watched), event);
+    }
+    const QVariant slot = watched->property("slot");
+    if (slot.isValid()) {
+        return fieldEvent(slot.toInt(), event);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void BracketWindow::closeEvent(QCloseEvent* event) {
+    // Unsaved picks are asked about first, unless the program is being ended by a signal:
+    // they stay in the recovery file then.
+    bool mayClose = true;
+    pelmora::runHandler(m_ctx.prompter, [&] { mayClose = settleUnsavedPicks(m_ctx); });
+    if (!mayClose && !m_ctx.state.endRequested) {
+        event->ignore();
+        m_ctx.windows.refreshAll();
+        return;
+    }
+    if (m_onClose) {
+        pelmora::runHandler(m_ctx.prompter, m_onClose);
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+}  // namespace pelmora

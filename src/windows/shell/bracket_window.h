@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QLine>
+#include <QMainWindow>
+
+#include "core/bracket/bracket_slots.h"
+#include "core/bracket/context.h"
+#include "flows/shell/resize_controls.h"
+#include "windows/shell/state_view.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace pelmora {
+
+// The main window, `Bracket`: the bracket on show as 127 slot fields on a chart with
+// its connector lines, the pool, bracket and score labels, the command strip with the
+// pool and player boxes, and the menu bar.
+class BracketWindow : public QMainWindow, public StateView {
+    Q_OBJECT
+
+public:
+    // The commands of the menu items, buttons and boxes, by handler name
+    // ("save_Click", "Quickpool_GotFocus", ...). A name that is missing does nothing.
+    using Handlers = std::map<std::string, std::function<void()>>;
+
+    // `onClose` runs when the window is closed (the shut-down); the program then ends.
+    BracketWindow(Context& ctx, Handlers handlers, std::function<void()> onClose,
+                  QWidget* parent = nullptr);
+
+    void refreshFromState() override;
+
+    // The slot field of `slot`.
+    [[nodiscard]] QLineEdit* team(int slot) const { return m_team[slot]; }
+    // The client area: every control lies on it and the connector lines are drawn on it.
+    [[nodiscard]] QWidget* clientArea() const { return m_client; }
+    // The connector lines between the fields as they stand now: for each slot 0 to 125
+    // a horizontal and then a vertical stroke.
+    [[nodiscard]] std::vector<QLine> connectorLines() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildControls();
+    QLabel* addLabel(const char* name, const char* text, int left, int top, int width, int height);
+    QComboBox* addCombo(const char* name, int left, int top, int width, int height);
+    void place(QWidget* w, int left, int top, int width, int height);
+
+    void runHandler(const std::string& name);
+    void Form_Resize();
+    void writeLayout();
+    void paintConnectors();
+
+    // The slot field under a point given in global coordinates, or -1; `background`
+    // tells whether the point lies on the client area outside every control.
+    int slotAt(const QPoint& global, bool* background) const;
+    void pointerMoved(const QPoint& global);
+    bool fieldEvent(int slot, QEvent* event);
+    bool clientEvent(QEvent* event);
+    bool comboEvent(QComboBox* box, QEvent* event);
+    // Whether the drop-down list of `box` is the open popup.
+    [[nodiscard]] static bool listIsOpen(QComboBox* box);
+
+    Context& m_ctx;
+    Handlers m_handlers;
+    std::function<void()> m_onClose;
+    ScaleMemory m_scale;
+
+    QWidget* m_client = nullptr;
+    std::array<QLineEdit*, kSlotCount> m_team{};
+    QLabel* m_lblSeason = nullptr;
+    QLabel* m_lblName = nullptr;
+    QLabel* m_lblscore = nullptr;
+    QComboBox* m_quickpool = nullptr;
+    QComboBox* m_quickplayer = nullptr;
+    QLineEdit* m_txtcurpath = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    // Every control of the client area, hidden ones included: what a rescale moves.
+    std::vector<QWidget*> m_controls;
+    // Labels that size themselves to their text.
+    std::vector<QLabel*> m_autoSized;
+    // The field the mouse button went down on, until it comes up.
+    int m_pressedSlot = -1;
+};
+
+}  // namespace pelmora

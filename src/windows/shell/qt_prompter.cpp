@@ -1,0 +1,211 @@
+#include "windows/shell/qt_prompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+#include "windows/shell/screen_area.h"
+
+#include <algorithm>
+
+namespace pelmora {
+
+namespace {
+
+QString toQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+QtPrompter::QtPrompter(std::function<void()> refreshWindows, const DisplayState* display)
+    : m_refreshWindows(std::move(refreshWindows)), m_display(display) {}
+
+void QtPrompter::refreshWindows() {
+    if (m_refreshWindows) {
+        m_refreshWindows();
+    }
+}
+
+int QtPrompter::run(QDialog& dialog) {
+    m_open.emplace_back(&dialog);
+    const int result = dialog.exec();
+    m_open.pop_back();
+    return result;
+}
+
+void QtPrompter::dismissAll() {
+    m_dismissed = true;
+    // A question that one of the dialogs asks of its own (the save dialog's "already
+    // exists" box) runs an event loop inside the dialog's: it goes first, or the
+    // dialog's loop could never end.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog != nullptr && dialog->isVisible() && dialog->isModal() &&
+            std::none_of(m_open.begin(), m_open.end(),
+                         [dialog](const QPointer<QDialog>& own) { return own == dialog; })) {
+            dialog->reject();
+        }
+    }
+    // The innermost first: each ends its own event loop.
+    for (auto it = m_open.rbegin(); it != m_open.rend(); ++it) {
+        if (QDialog* dialog = it->data()) {
+            dialog->reject();
+        }
+    }
+}
+
+Answer QtPrompter::message(const std::string& text, Buttons buttons, const std::string& title) {
+    if (m_dismissed) {
+        return unansweredAnswer(buttons);
+    }
+    refreshWindows();
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(toQt(title));
+    box.setText(toQt(text));
+    box.setTextFormat(Qt::PlainText);
+    switch (buttons) {
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            box.setDefaultButton(QMessageBox::Ok);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Ok);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
+        case Buttons::YesNoDefaultNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::No);
+            box.setEscapeButton(QMessageBox::No);
+            break;
+        case Buttons::SaveDiscardCancel:
+            box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Save);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        case Buttons::RestoreDiscard: {
+            QPushButton* restore =
+                box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+            box.addButton(QMessageBox::Discard);
+            box.setDefaultButton(restore);
+            break;
+        }
+    }
+    const int pressed = run(box);
+    if (m_dismissed) {
+        return unansweredAnswer(buttons);
+    }
+    if (buttons == Buttons::RestoreDiscard) {
+        // Escape or the close box leaves the question for the next start.
+        QAbstractButton* clicked = box.clickedButton();
+        if (clicked != nullptr && clicked == box.button(QMessageBox::Discard)) {
+            return Answer::Discard;
+        }
+        return clicked != nullptr && box.buttonRole(clicked) == QMessageBox::AcceptRole
+                   ? Answer::Restore
+                   : Answer::Cancel;
+    }
+    switch (pressed) {
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        case QMessageBox::Cancel:
+            return Answer::Cancel;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Save:
+            return Answer::Save;
+        case QMessageBox::Discard:
+            return Answer::Discard;
+        default:
+            // A box closed any other way counts as closed without a button.
+            return unansweredAnswer(buttons);
+    }
+}
+
+std::string QtPrompter::input(const std::string& prompt, const std::string& title,
+                              const std::string& defaultAnswer, InputPlacement placement) {
+    if (m_dismissed) {
+        return {};
+    }
+    refreshWindows();
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(toQt(title));
+    dialog.setLabelText(toQt(prompt));
+    dialog.setTextValue(toQt(defaultAnswer));
+    // A long prompt wraps into a box of a comfortable width rather than one long line.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        label->setWordWrap(true);
+    }
+    dialog.setMinimumWidth(420);
+    dialog.resize(420, dialog.sizeHint().height());
+    if (placement == InputPlacement::TopLeftAtScreenCentre) {
+        if (const QRect screen = screenArea(m_display != nullptr ? *m_display : DisplayState{});
+            !screen.isEmpty()) {
+            dialog.move(screen.center());
+        }
+    }
+    if (run(dialog) != QDialog::Accepted || m_dismissed) {
+        return {};
+    }
+    return dialog.textValue().toStdString();
+}
+
+QString QtPrompter::nameFilters(const std::string& filter) {
+    const QStringList parts = toQt(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+void QtPrompter::configureSaveDialog(QFileDialog& dialog, const SaveDialogRequest& request) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setWindowTitle(toQt(request.title));
+    dialog.setNameFilter(nameFilters(request.filter));
+    QString suffix = toQt(request.defaultExtension);
+    if (suffix.startsWith(QLatin1Char('.'))) {
+        suffix.remove(0, 1);
+    }
+    dialog.setDefaultSuffix(suffix);
+    if (!request.initialDirectory.empty()) {
+        dialog.setDirectory(toQt(request.initialDirectory));
+    }
+    if (!request.fileName.empty()) {
+        dialog.selectFile(toQt(request.fileName));
+    }
+}
+
+std::optional<std::string> QtPrompter::saveFile(const SaveDialogRequest& request) {
+    if (m_dismissed) {
+        return std::nullopt;
+    }
+    refreshWindows();
+    QFileDialog dialog(QApplication::activeWindow());
+    configureSaveDialog(dialog, request);
+    if (run(dialog) != QDialog::Accepted || m_dismissed) {
+        return std::nullopt;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen.first().toStdString();
+}
+
+}  // namespace pelmora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+
+#include <QDialog>
+
+#include "windows/shell/state_view.h"
+
+class QKeyEvent;
+
+namespace pelmora {
+
+// `frmWelcome`: the greeting of the first run. Stays above every other window;
+// "Get Started" opens the new-pool wizard and hides the greeting.
+class WelcomeWindow : public QDialog, public StateView {
+    Q_OBJECT
+
+public:
+    // `newPoolClick` is the main window's "Start A New Pool..." command.
+    explicit WelcomeWindow(std::function<void()> newPoolClick, QWidget* parent = nullptr);
+
+    // The greeting shows nothing of the state.
+    void refreshFromState() override {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void cmdFirstRun_Click();
+
+    std::function<void()> m_newPoolClick;
+};
+
+}  // namespace pelmora
