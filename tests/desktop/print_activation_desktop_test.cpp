@@ -12,10 +12,10 @@
 #include <QTimer>
 
 #include "core/bracket/pool_paths.h"
-#include "print/pool_fixture.h"
-#include "print/recording_surface.h"
 #include "support/desktop/desktop.h"
 #include "support/fake_windows.h"
+#include "support/print_pool_fixture.h"
+#include "support/recording_surface.h"
 #include "support/temp_dir.h"
 #include "windows/print/print_window.h"
 #include "windows/shell/qt_prompter.h"

@@ -1,0 +1,199 @@
+#include "flows/shell/standings_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "cli/command_line.h"
+#include "core/bracket/text_file.h"
+#include "flows/bracket/bracket_file.h"
+#include "flows/scoring/score_all.h"
+#include "support/season_pool_fixture.h"
+
+namespace pelmora {
+namespace {
+
+using test::SeasonPool;
+using test::SpoiltPool;
+using test::spoiltPools;
+using test::writeBytes;
+
+// The season pool with only the semi-finals and the final still open: the first team of
+// every game won. Points 1, 3, 5, 7, 11, 13.
+// - Ann picked exactly that: 32 + 48 + 40 + 28 = 148 now, champion Café A&M.
+// - bob two first-round games less (146), then T16 and T48 to the final, T48 champion.
+// - Zoë <Co> 27 first-round games less (121) and nothing after the Final Four.
+class OpenSemiFinals : public SeasonPool {
+public:
+    OpenSemiFinals() {
+        BracketSlots results;
+        for (int s = 0; s < kFirstRoundSlots; ++s) {
+            results[s] = s == 0 ? "Café A&M" : "T" + std::to_string(s);
+        }
+        for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
+            results[s] = results[2 * (s - kFirstRoundSlots)];
+        }
+        BracketSlots ann = results;
+        BracketSlots bob = results;
+        bob[64] = results[1];
+        bob[65] = results[3];
+        bob[124] = "T16";
+        bob[125] = "T48";
+        bob[126] = "T48";
+        BracketSlots zoe = results;
+        for (int s = 69; s < 96; ++s) {
+            zoe[s] = results[2 * (s - kFirstRoundSlots) + 1];
+        }
+        for (int s = 124; s < kSlotCount; ++s) {
+            zoe[s].clear();
+            results[s].clear();
+        }
+        writeBytes(pool() + "/results.bkt", bracketFileBytes(results));
+        writeBytes(pool() + "/Ann.bkt", bracketFileBytes(ann));
+        writeBytes(pool() + "/bob.bkt", bracketFileBytes(bob));
+        writeBytes(pool() + "/Zoë <Co>.bkt", bracketFileBytes(zoe));
+    }
+};
+
+struct StandingsRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+StandingsRun standings(const QStringList& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status =
+        runCommandLine(parseCommandLine(QStringList{"pelmora", "standings"} + args), out, err);
+    return {status, out.str(), err.str()};
+}
+
+// Ann wins (Café, T32, *), (Café, T48, Café), (T16, T32, *): 5 outcomes; bob (Café, T48,
+// T48) and (T16, T48, *): 3.
+TEST(StandingsCommand, PrintsATableFromTheFirstPlaceDown) {
+    OpenSemiFinals pool;
+    const StandingsRun run = standings({QString::fromStdString(pool.pool())});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "8 outcomes, exact\n"
+              "Rank  Score    Max   Chance  Eliminated  Player\n"
+              "   1    148    183   62.5 %              Ann\n"
+              "   2    146    181   37.5 %              bob\n"
+              "   3    121    121    0.0 %  eliminated  Zoë <Co>\n"
+              "\n"
+              "Champion picks:\n"
+              "      1  Café A&M\n"
+              "      1  T48\n"
+              "Final Four picks:\n"
+              "      3  Café A&M\n"
+              "      3  T16\n"
+              "      3  T32\n"
+              "      3  T48\n");
+    // Nothing is written into the pool.
+    EXPECT_FALSE(std::filesystem::exists(pool.pool() + "/Score.htm"));
+}
+
+TEST(StandingsCommand, PrintsOneJsonObject) {
+    OpenSemiFinals pool;
+    const StandingsRun run = standings({QString::fromStdString(pool.pool()), "--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "{\"outcomes\": 8, \"exact\": true, \"players\": ["
+              "{\"name\": \"Ann\", \"score\": 148, \"maxPossible\": 183, \"winShare\": 5, "
+              "\"chance\": 0.625, \"eliminated\": false}, "
+              "{\"name\": \"bob\", \"score\": 146, \"maxPossible\": 181, \"winShare\": 3, "
+              "\"chance\": 0.375, \"eliminated\": false}, "
+              "{\"name\": \"Zoë <Co>\", \"score\": 121, \"maxPossible\": 121, \"winShare\": 0, "
+              "\"chance\": 0, \"eliminated\": true}], "
+              "\"champions\": {\"Café A&M\": 1, \"T48\": 1}, "
+              "\"finalFour\": {\"Café A&M\": 3, \"T16\": 3, \"T32\": 3, \"T48\": 3}}\n");
+}
+
+TEST(StandingsCommand, TiesAndSimulationInTheTableAndJson) {
+    Standings s;
+    s.outcomes = std::uint64_t{1} << 40;
+    s.exact = false;
+    s.samples = 1000000;
+    s.rows = {{"Low", 3, 9, 0.0004 * 1099511627776.0, 0.0004, 0.00002, false},
+              {"Half", 5, 9, 0.5 * 1099511627776.0, 0.5, 0.0005, false},
+              {"Also half", 5, 9, 0.5 * 1099511627776.0, 0.5, 0.0005, false}};
+    EXPECT_EQ(standingsTable(s),
+              "1099511627776 outcomes, simulated (1000000 drawn)\n"
+              "Rank  Score    Max   Chance  Std. error  Eliminated  Player\n"
+              "   1      5      9   50.0 %       0.1 %              Half\n"
+              "   1      5      9   50.0 %       0.1 %              Also half\n"
+              "   3      3      9  < 0.1 %     < 0.1 %              Low\n"
+              "\n"
+              "Champion picks: none\n"
+              "Final Four picks: none\n");
+    const std::string json = standingsJson(s);
+    EXPECT_EQ(json.find("{\"outcomes\": 1099511627776, \"exact\": false, \"samples\": 1000000, "
+                        "\"players\": [{\"name\": \"Half\", \"score\": 5, \"maxPossible\": 9, "
+                        "\"winShare\": 549755813888, \"chance\": 0.5, \"standardError\": "
+                        "5e-04, \"eliminated\": false}, "),
+              0u)
+        << json;
+    EXPECT_NE(json.find("\"champions\": {}, \"finalFour\": {}}\n"), std::string::npos);
+}
+
+TEST(StandingsCommand, NamesAreEscapedForJson) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Ann", "\"Ann\""},
+        {"Dan \"D\"", "\"Dan \\\"D\\\"\""},
+        {"back\\slash", "\"back\\\\slash\""},
+        {std::string("tab\there\x01"), "\"tab\\u0009here\\u0001\""},
+        {"Zoë € <b>", "\"Zoë € <b>\""},
+    };
+    for (const auto& [text, json] : cases) {
+        EXPECT_EQ(jsonString(text), json);
+    }
+}
+
+TEST(StandingsCommand, ErrorsGiveTheReportsMessagesAndStatusOne) {
+    // Each way tells the season report's message; a short player bracket is left out and
+    // the others are in the standings.
+    const std::vector<SpoiltPool> cases = spoiltPools();
+    for (const SpoiltPool& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenSemiFinals pool;
+        c.spoil(pool);
+        const StandingsRun run = standings({QString::fromStdString(pool.pool()), "--json"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.message + "\n");
+        if (c.goesOn) {
+            EXPECT_EQ(run.out.find("{\"outcomes\": 8, \"exact\": true, \"players\": [{\"name\": "
+                                   "\"Ann\", \"score\": 148, \"maxPossible\": 183, \"winShare\": "
+                                   "8,"),
+                      0u)
+                << run.out;
+            EXPECT_EQ(run.out.find("bob"), std::string::npos);
+        } else {
+            EXPECT_EQ(run.out, "");
+        }
+    }
+}
+
+TEST(StandingsCommand, JsonGoesWithStandingsAlone) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const CommandLine score = parseCommandLine({"pelmora", "score", "Office", "--json"});
+    EXPECT_EQ(score.action, CommandLine::Action::Mistake);
+    EXPECT_EQ(score.mistake, "The option --json does not go with the command score.");
+    const CommandLine alone = parseCommandLine({"pelmora", "--json"});
+    EXPECT_EQ(alone.mistake, "The option --json goes with a command.");
+    const CommandLine line = parseCommandLine({"pelmora", "standings", "Office", "--json"});
+    EXPECT_EQ(line.action, CommandLine::Action::RunCommand);
+    EXPECT_TRUE(line.json);
+    EXPECT_EQ(line.arguments, std::vector<std::string>{"Office"});
+    const CommandLine season =
+        parseCommandLine({"pelmora", "standings", "Office", "--season", "X"});
+    EXPECT_EQ(season.mistake, "The option --season does not go with the command standings.");
+}
+
+}  // namespace
+}  // namespace pelmora
