@@ -39,7 +39,7 @@ struct BatchPool {
         test::writeBytes(dir.file("results.bkt"), bytes);
         setCurPath(t.state, dir.path());
         test::RecordingSurface preview(8000, 6000, false);
-        Form_Activate(t.ctx, preview);
+        onPrintDialogActivated(t.ctx, preview);
         t.state.print.selected.assign(t.state.print.list.size(), true);
         t.state.print.selected.back() = false;  // results
     }
@@ -54,7 +54,7 @@ void BM_BatchToPdf(benchmark::State& st) {
     for (auto _ : st) {
         QtPrinter printer(out.path() + "/printouts");
         pool.t.ctx.printer = &printer;
-        cmdPrintSelected_Click(pool.t.ctx);
+        printSelectedBrackets(pool.t.ctx);
         st.PauseTiming();
         std::filesystem::remove_all(out.path() + "/printouts");
         st.ResumeTiming();
@@ -69,7 +69,7 @@ void BM_BatchRecorded(benchmark::State& st) {
     for (auto _ : st) {
         test::RecordingPrinter printer;
         pool.t.ctx.printer = &printer;
-        cmdPrintSelected_Click(pool.t.ctx);
+        printSelectedBrackets(pool.t.ctx);
         benchmark::DoNotOptimize(printer.documents.data());
     }
     st.counters["pages/s"] = benchmark::Counter(static_cast<double>(st.iterations()) * kBrackets,

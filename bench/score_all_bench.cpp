@@ -112,7 +112,7 @@ const GeneratedPool& pool(int players) {
 struct ScoredPool : test::TestContext {
     explicit ScoredPool(const GeneratedPool& generated) {
         state.curPath = generated.path();
-        frmScoreAll::Form_Activate(ctx);
+        season_report::onActivated(ctx);
     }
 };
 
@@ -127,7 +127,7 @@ void BM_ScoreAllRun(benchmark::State& st) {
     const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
     ScoredPool run(generated);
     for (auto _ : st) {
-        frmScoreAll::Form_Activate(run.ctx);
+        season_report::onActivated(run.ctx);
         benchmark::DoNotOptimize(run.state.scoreAll.list.data());
     }
     if (!scoredEveryPlayer(run, generated)) {
@@ -141,7 +141,7 @@ void BM_ScoreAllRunOnOneThread(benchmark::State& st) {
     const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
     ScoredPool run(generated);
     for (auto _ : st) {
-        frmScoreAll::scoreAll(run.ctx, 1);
+        season_report::scoreAll(run.ctx, 1);
         benchmark::DoNotOptimize(run.state.scoreAll.list.data());
     }
     if (!scoredEveryPlayer(run, generated)) {

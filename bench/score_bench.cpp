@@ -86,7 +86,7 @@ void BM_readResultsFile(benchmark::State& st) {
 }
 BENCHMARK(BM_readResultsFile);
 
-void BM_Score_Click(benchmark::State& st) {
+void BM_ScoreBracketOnShow(benchmark::State& st) {
     Pool pool;
     AppState state;
     test::FakePrompter prompter;
@@ -95,10 +95,10 @@ void BM_Score_Click(benchmark::State& st) {
     setCurPath(state, pool.path());
     state.slots = picksFor(pool.results);
     for (auto _ : st) {
-        Score_Click(ctx);
+        scoreBracketOnShow(ctx);
         benchmark::DoNotOptimize(state.scoreText);
     }
 }
-BENCHMARK(BM_Score_Click);
+BENCHMARK(BM_ScoreBracketOnShow);
 
 }  // namespace

@@ -145,8 +145,8 @@ struct AppState {
     bool dragActive = false;
     std::string basePath;
     std::string curPath;
-    std::string dir1Path;   // the main window's hidden directory list
-    std::string file1Path;  // the main window's hidden file list
+    std::string poolListPath;  // the main window's hidden directory list
+    std::string fileListPath;  // the main window's hidden file list
     ComboState quickPool{"Click to Change Pool", {}};
     ComboState quickPlayer{"Click to change Player", {}};
     bool connectionFound = false;  // the main window's probe result

@@ -84,7 +84,7 @@ void loadBkt(Context& ctx, const std::string& name) {
         ctx.prompter.message(path + kInvalidBracketFile);
     }
     if (!isReservedName(state.bracketName)) {
-        Score_Click(ctx);
+        scoreBracketOnShow(ctx);
     }
     state.options.advance = !(state.bracketName == "initial" || state.bracketName == "Initial");
 }
@@ -118,7 +118,7 @@ void loadBktpath(Context& ctx, const std::string& path) {
     name = ReverseString(name, prompter);
     state.setBracketName(name);
     if (!isReservedName(state.bracketName)) {
-        Score_Click(ctx);
+        scoreBracketOnShow(ctx);
     }
     state.unsavedChanges = false;
     startHistory(ctx);

@@ -7,7 +7,7 @@
 
 namespace pelmora {
 
-void team_Click(Context& ctx, int index) {
+void pickTeam(Context& ctx, int index) {
     trapErrors(ctx.prompter, "An error occured in Sub team_Click(index As Integer). ", [&] {
         AppState& state = ctx.state;
         if (!state.options.advance) {
@@ -18,18 +18,18 @@ void team_Click(Context& ctx, int index) {
             state.unsavedChanges = true;
             state.history.record(before);
         }
-        Score_Click(ctx);
+        scoreBracketOnShow(ctx);
         keepPicksForRecovery(ctx);
         return std::error_code{};
     });
 }
 
-void team_MouseDown(Context& ctx, int index) {
+void onSlotPressed(Context& ctx, int index) {
     ctx.state.dragFromSlot = index;
     ctx.state.dragActive = true;
 }
 
-void team_MouseMove(Context& ctx, int index) {
+void onPointerOverSlot(Context& ctx, int index) {
     AppState& state = ctx.state;
     state.dragOverSlot = index;
     if (!state.dragActive || index == state.dragFromSlot) {
@@ -37,15 +37,15 @@ void team_MouseMove(Context& ctx, int index) {
     }
     state.dragActive = false;
     for (int slot : dragClicks(state.dragFromSlot, index)) {
-        team_Click(ctx, slot);
+        pickTeam(ctx, slot);
     }
 }
 
-void Form_MouseMove(Context& ctx) {
+void onPointerOverBackground(Context& ctx) {
     ctx.state.dragActive = false;
 }
 
-void Form_MouseUp(Context& ctx) {
+void onReleaseOverBackground(Context& ctx) {
     ctx.state.dragActive = false;
 }
 

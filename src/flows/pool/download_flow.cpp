@@ -64,7 +64,7 @@ void checkConnection(Context& ctx, ConnectionWindow which) {
     ctx.network->closeSession();
 }
 
-void download_Click(Context& ctx) {
+void downloadPoolBrackets(Context& ctx) {
     AppState& state = ctx.state;
     WizardState& wizard = state.wizard;
     const std::string poolDir = state.basePath + wizard.poolName;
@@ -124,7 +124,7 @@ void download_Click(Context& ctx) {
     ctx.windows.show(WindowId::Wizard3);
 }
 
-void mnuUpdate_Click(Context& ctx) {
+void updateResultsBracket(Context& ctx) {
     if (!networkAlive(ctx)) {
         ctx.prompter.message(kNoInternet);
         return;

@@ -26,11 +26,11 @@ void checkConnection(Context& ctx, ConnectionWindow which);
 // The download step of the wizard's step 2: makes the new pool's directory the current
 // pool directory, fetches the initial and results brackets into it and moves on to
 // step 3, or stays on step 2 when there is no network or no connection.
-void download_Click(Context& ctx);
+void downloadPoolBrackets(Context& ctx);
 
 // "Update Results Bracket": fetches the current pool's results bracket again. Ends
 // with exactly one message box.
-void mnuUpdate_Click(Context& ctx);
+void updateResultsBracket(Context& ctx);
 
 // The bracket written when the initial download fails: 127 lines "team 0" to
 // "team 126", each ending in CR LF.

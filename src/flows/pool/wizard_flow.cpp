@@ -130,8 +130,8 @@ void cancelRun(Context& ctx, WindowId step) {
 void copyInitialToPlayers(Context& ctx) {
     AppState& state = ctx.state;
     std::vector<std::string> names;
-    if (const auto error = listFiles(state.file1Path, names)) {
-        ctx.prompter.message(describe(error) + "   " + state.file1Path);
+    if (const auto error = listFiles(state.fileListPath, names)) {
+        ctx.prompter.message(describe(error) + "   " + state.fileListPath);
         return;
     }
     const std::string initialPath = poolFile(state, kInitialFile);
@@ -139,7 +139,7 @@ void copyInitialToPlayers(Context& ctx) {
         if (!isPlayerBracketFile(name)) {
             continue;
         }
-        const std::string path = state.file1Path + kSepStr + name;
+        const std::string path = state.fileListPath + kSepStr + name;
         ctx.prompter.message(path);
         std::array<std::string, kSlotCount> fields;
         const FieldsRead read = readFields(initialPath, fields);
@@ -173,7 +173,7 @@ std::string seasonFilePath(const AppState& state) {
     return state.basePath + kSettingsFile;
 }
 
-void newPoolWiz1_cmdnext_Click(Context& ctx) {
+void wizardNameStepNext(Context& ctx) {
     AppState& state = ctx.state;
     WizardState& w = state.wizard;
     const std::size_t length = characterCount(w.poolName);
@@ -206,24 +206,24 @@ void newPoolWiz1_cmdnext_Click(Context& ctx) {
     ctx.windows.show(WindowId::Wizard2);
 }
 
-void newPoolWiz1_points_LostFocus(Context& ctx, int index) {
+void onWizardPointFieldLeft(Context& ctx, int index) {
     std::string& text = ctx.state.wizard.points.at(static_cast<std::size_t>(index));
     text = validatePointText(text);
 }
 
-void newPoolWiz1_cmdCancel_Click(Context& ctx) {
+void wizardNameStepCancel(Context& ctx) {
     ctx.state.wizard.poolName.clear();
     ctx.windows.hide(WindowId::Wizard1);
 }
 
-void newPoolWiz2_cmdnext_Click(Context& ctx) {
+void wizardSourceStepNext(Context& ctx) {
     AppState& state = ctx.state;
     WizardState& w = state.wizard;
     if (w.downloadChosen) {
         w.progressText = "Downloading...";
         w.progressVisible = true;
         rememberCurPath(state);
-        download_Click(ctx);
+        downloadPoolBrackets(ctx);
         return;
     }
 
@@ -258,11 +258,11 @@ void newPoolWiz2_cmdnext_Click(Context& ctx) {
     ctx.windows.show(WindowId::Wizard3);
 }
 
-void newPoolWiz2_cmdCancel_Click(Context& ctx) {
+void wizardSourceStepCancel(Context& ctx) {
     cancelRun(ctx, WindowId::Wizard2);
 }
 
-void newPoolWiz3_Form_Load(Context& ctx) {
+void onWizardPlayersStepShown(Context& ctx) {
     WizardState& w = ctx.state.wizard;
     if (w.step3Created) {
         return;
@@ -271,7 +271,7 @@ void newPoolWiz3_Form_Load(Context& ctx) {
     w.fileListDirectory = getcurPath(ctx.state) + kSepStr;
 }
 
-void newPoolWiz3_Command1_Click(Context& ctx) {
+void addWizardPlayer(Context& ctx) {
     AppState& state = ctx.state;
     WizardState& w = state.wizard;
     if (w.newPlayer.empty()) {
@@ -307,7 +307,7 @@ void newPoolWiz3_Command1_Click(Context& ctx) {
     w.step3NextEnabled = true;
 }
 
-void newPoolWiz3_cmdnext_Click(Context& ctx) {
+void wizardPlayersStepNext(Context& ctx) {
     AppState& state = ctx.state;
     WizardState& w = state.wizard;
     // The main window moves on to the new pool's bracket.
@@ -320,7 +320,7 @@ void newPoolWiz3_cmdnext_Click(Context& ctx) {
     state.quickPool.text = w.poolName;
     state.seasonLabel = w.poolName;
     if (!w.downloadChosen) {
-        clearBracket_Click(ctx);
+        clearBracket(ctx);
         // The empty bracket to fill in starts a history of its own.
         state.history.reset(state.slots);
         state.bracketPoolPath = getcurPath(state);
@@ -329,17 +329,17 @@ void newPoolWiz3_cmdnext_Click(Context& ctx) {
         state.firstRoundEditable = true;
         return;
     }
-    state.file1Path = getcurPath(state);
+    state.fileListPath = getcurPath(state);
     state.quickPlayer.text = "initial";
     loadBkt(ctx, "initial");
     ctx.prompter.message(kPoolReady);
 }
 
-void newPoolWiz3_cmdCancel_Click(Context& ctx) {
+void wizardPlayersStepCancel(Context& ctx) {
     cancelRun(ctx, WindowId::Wizard3);
 }
 
-void newPoolWiz4_Form_Load(Context& ctx) {
+void onWizardInitialStepShown(Context& ctx) {
     WizardState& w = ctx.state.wizard;
     if (w.step4Created) {
         return;
@@ -348,7 +348,7 @@ void newPoolWiz4_Form_Load(Context& ctx) {
     ctx.state.options.advance = false;
 }
 
-void newPoolWiz4_cmdSaveAsInit_Click(Context& ctx) {
+void saveWizardInitialBracket(Context& ctx) {
     AppState& state = ctx.state;
     const auto firstRoundEnd = state.slots.begin() + kFirstRoundSlots;
     if (std::any_of(state.slots.begin(), firstRoundEnd,
@@ -369,7 +369,7 @@ void newPoolWiz4_cmdSaveAsInit_Click(Context& ctx) {
     ctx.prompter.message(kSavedAsInitial);
     ctx.windows.hide(WindowId::Wizard4);
     loadBkt(ctx, "results");
-    state.file1Path = getcurPath(state);
+    state.fileListPath = getcurPath(state);
     if (!state.wizard.downloadChosen) {
         copyInitialToPlayers(ctx);
     }

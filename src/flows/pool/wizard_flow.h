@@ -37,33 +37,33 @@ inline constexpr std::size_t kMaxPoolNameLength = 253;
 [[nodiscard]] std::string seasonFilePath(const AppState& state);
 
 // Step 1: creates the pool's directory with its settings file and moves on to step 2.
-void newPoolWiz1_cmdnext_Click(Context& ctx);
+void wizardNameStepNext(Context& ctx);
 // Step 1: point field `index` (in the order of PointTexts) lost the input focus.
-void newPoolWiz1_points_LostFocus(Context& ctx, int index);
+void onWizardPointFieldLeft(Context& ctx, int index);
 // Step 1: empties the pool name and ends the run.
-void newPoolWiz1_cmdCancel_Click(Context& ctx);
+void wizardNameStepCancel(Context& ctx);
 
 // Step 2: downloads the initial and results brackets, or, when the teams are to be
 // typed in by hand, writes the season file and brackets of "Team 0" to "Team 63"; then
 // moves on to step 3.
-void newPoolWiz2_cmdnext_Click(Context& ctx);
+void wizardSourceStepNext(Context& ctx);
 // Step 2: removes the new pool and puts back what the wizard changed.
-void newPoolWiz2_cmdCancel_Click(Context& ctx);
+void wizardSourceStepCancel(Context& ctx);
 
 // Step 3, once per program run: points its file list at the current pool directory.
-void newPoolWiz3_Form_Load(Context& ctx);
+void onWizardPlayersStepShown(Context& ctx);
 // Step 3: "Add Player --->" creates the player's bracket file.
-void newPoolWiz3_Command1_Click(Context& ctx);
+void addWizardPlayer(Context& ctx);
 // Step 3: finishes the download path, or hands over to step 4 on the hand-typed path.
-void newPoolWiz3_cmdnext_Click(Context& ctx);
+void wizardPlayersStepNext(Context& ctx);
 // Step 3: removes the new pool and puts back what the wizard changed.
-void newPoolWiz3_cmdCancel_Click(Context& ctx);
+void wizardPlayersStepCancel(Context& ctx);
 
 // Step 4, once per program run: turns the advance flag off.
-void newPoolWiz4_Form_Load(Context& ctx);
+void onWizardInitialStepShown(Context& ctx);
 // Step 4: saves the typed teams as the initial and results brackets and copies the
 // initial bracket to every player.
-void newPoolWiz4_cmdSaveAsInit_Click(Context& ctx);
+void saveWizardInitialBracket(Context& ctx);
 
 // Deletes every file of `directory` and then the directory itself. A failure skips the
 // rest and shows the system's description with basePath and the new pool's name.

@@ -34,7 +34,7 @@ void reportSummaryError(Context& ctx, const std::error_code& error, const std::s
 
 }  // namespace
 
-void Form_Activate(Context& ctx, PrintSurface& preview) {
+void onPrintDialogActivated(Context& ctx, PrintSurface& preview) {
     PrintState& print = ctx.state.print;
     print.status.clear();
 
@@ -53,7 +53,7 @@ void Form_Activate(Context& ctx, PrintSurface& preview) {
     drawBracket(preview, kPreviewSettings, ctx.state);
 }
 
-void cmdPrint_Click(Context& ctx) {
+void printBracketOnShow(Context& ctx) {
     if (ctx.printer == nullptr) {
         return;
     }
@@ -69,7 +69,7 @@ void cmdPrint_Click(Context& ctx) {
     ctx.state.print.outputNote = ctx.printer->lastDestination();
 }
 
-void cmdPrintSelected_Click(Context& ctx) {
+void printSelectedBrackets(Context& ctx) {
     PrintState& print = ctx.state.print;
     std::vector<int> positions;
     for (std::size_t i = 0; i < print.list.size() && i < print.selected.size(); ++i) {
@@ -91,16 +91,16 @@ void cmdPrintSelected_Click(Context& ctx) {
         print.currentEntry = position;
         loadBkt(ctx, name);
         setStatus(ctx, "Loading " + name);
-        cmdPrint_Click(ctx);
+        printBracketOnShow(ctx);
         setStatus(ctx, "Printing " + name);
     }
     setStatus(ctx, "Done.");
 }
 
-void cmdPrintAll_Click(Context& ctx) {
+void printAllBrackets(Context& ctx) {
     PrintState& print = ctx.state.print;
     print.selected.assign(print.list.size(), true);
-    cmdPrintSelected_Click(ctx);
+    printSelectedBrackets(ctx);
 }
 
 void printSummary(Context& ctx) {
@@ -197,7 +197,7 @@ void printSummary(Context& ctx) {
     finish();
 }
 
-void cmdCancel_Click(Context& ctx) {
+void closePrintDialog(Context& ctx) {
     ctx.windows.hide(WindowId::Print);
 }
 

@@ -8,22 +8,22 @@ namespace pelmora {
 // The print dialog becoming active: empties the status line, lists the current pool
 // directory afresh (the bracket list holds its bracket files: the players', "initial" and
 // "results", by name) and draws the bracket on show onto `preview`.
-void Form_Activate(Context& ctx, PrintSurface& preview);
+void onPrintDialogActivated(Context& ctx, PrintSurface& preview);
 
 // "Print": the bracket on show on one landscape page.
-void cmdPrint_Click(Context& ctx);
+void printBracketOnShow(Context& ctx);
 
 // "Print Selected Brackets": the score summary first when it is ticked, then each
 // selected entry, in list order, loaded into the main window and printed.
-void cmdPrintSelected_Click(Context& ctx);
+void printSelectedBrackets(Context& ctx);
 
 // "Print All Brackets": selects every entry and prints the selection.
-void cmdPrintAll_Click(Context& ctx);
+void printAllBrackets(Context& ctx);
 
 // The score summary of every player bracket of the pool, as one document.
 void printSummary(Context& ctx);
 
 // "Cancel": hides the dialog.
-void cmdCancel_Click(Context& ctx);
+void closePrintDialog(Context& ctx);
 
 }  // namespace pelmora

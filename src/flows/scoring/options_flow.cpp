@@ -9,13 +9,13 @@
 #include "core/scoring/point_validation.h"
 #include "flows/scoring/score_click.h"
 
-namespace pelmora::frmOptions {
+namespace pelmora::options_dialog {
 
 std::string settingsPath(const AppState& state) {
     return poolFile(state, kSettingsFile);
 }
 
-void Form_Activate(Context& ctx) {
+void onActivated(Context& ctx) {
     PointTexts& points = ctx.state.options.points;
     const FieldsRead read = readFields(settingsPath(ctx.state), points);
     std::error_code error = read.error;
@@ -27,7 +27,7 @@ void Form_Activate(Context& ctx) {
     }
 }
 
-void points_LostFocus(Context& ctx, int field) {
+void onPointFieldLeft(Context& ctx, int field) {
     PointTexts& points = ctx.state.options.points;
     if (field < 0 || field >= static_cast<int>(points.size())) {
         return;
@@ -35,7 +35,7 @@ void points_LostFocus(Context& ctx, int field) {
     points[field] = validatePointText(points[field]);
 }
 
-void cmdSave_Click(Context& ctx) {
+void save(Context& ctx) {
     const std::string path = settingsPath(ctx.state);
     const PointTexts& points = ctx.state.options.points;
     const std::vector<std::string> lines(points.begin(), points.end());
@@ -46,11 +46,11 @@ void cmdSave_Click(Context& ctx) {
         return;
     }
     ctx.windows.hide(WindowId::Options);
-    Score_Click(ctx);
+    scoreBracketOnShow(ctx);
 }
 
-void Command1_Click(Context& ctx) {
+void cancel(Context& ctx) {
     ctx.windows.hide(WindowId::Options);
 }
 
-}  // namespace pelmora::frmOptions
+}  // namespace pelmora::options_dialog

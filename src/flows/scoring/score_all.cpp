@@ -319,9 +319,9 @@ std::string escapeHtml(const std::string& text) {
     return out;
 }
 
-namespace frmScoreAll {
+namespace season_report {
 
-void Form_Activate(Context& ctx) {
+void onActivated(Context& ctx) {
     const std::string dir = getcurPath(ctx.state);
     if (const auto error = directoryError(dir)) {
         ctx.prompter.message(kScoreAllLoadError + describe(error));
@@ -329,20 +329,20 @@ void Form_Activate(Context& ctx) {
     }
     if (ctx.state.scoreAll.dirPath != dir) {
         ctx.state.scoreAll.dirPath = dir;
-        Dir1_Change(ctx);
+        onPoolChanged(ctx);
     }
     ctx.state.scoreAll.webVisible = false;
-    Score_Click(ctx);
+    scoreSeason(ctx);
 }
 
-void Dir1_Change(Context& ctx) {
+void onPoolChanged(Context& ctx) {
     trapErrors(ctx.prompter, "An error occured in Sub Dir1_Change() Scoreall. ", [&] {
         ScoreAllState& view = ctx.state.scoreAll;
         return listFiles(view.dirPath, view.files);
     });
 }
 
-void Score_Click(Context& ctx) {
+void scoreSeason(Context& ctx) {
     scoreAll(ctx, kScoreAllThreads);
 }
 
@@ -491,10 +491,10 @@ void scoreAll(Context& ctx, int threads) {
     view.webVisible = true;
 }
 
-void cmdCancel_Click(Context& ctx) {
+void close(Context& ctx) {
     ctx.windows.hide(WindowId::ScoreAll);
 }
 
-}  // namespace frmScoreAll
+}  // namespace season_report
 
 }  // namespace pelmora

@@ -23,30 +23,30 @@ inline constexpr const char* kScoreAllLoadError = "An error occured in Sub Form_
 inline constexpr int kScoreAllThreads = 2;
 
 // The season score window's handlers.
-namespace frmScoreAll {
+namespace season_report {
 
 // Each time the window becomes active: points Dir1 at the current pool directory, hides
 // the web view and runs "Score All".
-void Form_Activate(Context& ctx);
+void onActivated(Context& ctx);
 
 // Dir1 pointed at another directory: File1 lists that directory's files. An error is
 // shown as "An error occured in Sub Dir1_Change() Scoreall. " and its description.
-void Dir1_Change(Context& ctx);
+void onPoolChanged(Context& ctx);
 
 // "Score All": scores every player bracket of the pool against its results bracket,
 // fills the list, writes Score.htm and shows it in the web view.
-void Score_Click(Context& ctx);
+void scoreSeason(Context& ctx);
 
 // "Score All" with the player files read and scored on `threads` threads, the calling
-// one among them (Score_Click uses kScoreAllThreads). The other threads only read and
+// one among them (scoreSeason uses kScoreAllThreads). The other threads only read and
 // score: messages, the list and the page are made afterwards on the calling thread, in
 // the order of the file list, so the run gives the same list, page and messages, in the
 // same order, for any number of threads. No thread outlives the run.
 void scoreAll(Context& ctx, int threads);
 
 // "Cancel": hides the window; the list and the page stay.
-void cmdCancel_Click(Context& ctx);
+void close(Context& ctx);
 
-}  // namespace frmScoreAll
+}  // namespace season_report
 
 }  // namespace pelmora

@@ -20,7 +20,7 @@ void reportError(Context& ctx, const std::error_code& error) {
 
 }  // namespace
 
-void Score_Click(Context& ctx) {
+void scoreBracketOnShow(Context& ctx) {
     AppState& state = ctx.state;
     BracketSlots results;
     const FieldsRead read = readFields(poolFile(state, kResultsFile), results);

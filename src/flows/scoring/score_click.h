@@ -6,6 +6,6 @@ namespace pelmora {
 
 // "Score this Bracket": scores the bracket on show against the pool's results bracket,
 // colours its pick fields and sets the score label.
-void Score_Click(Context& ctx);
+void scoreBracketOnShow(Context& ctx);
 
 }  // namespace pelmora

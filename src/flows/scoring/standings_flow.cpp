@@ -23,7 +23,7 @@ bool readPoints(Prompter& prompter, const std::string& dir, PointValues& values)
     } else {
         std::error_code error = read.error;
         if (!error && read.count < static_cast<int>(texts.size())) {
-            error = std::make_error_code(frmOptions::kSettingsEndedEarly);
+            error = std::make_error_code(options_dialog::kSettingsEndedEarly);
         }
         if (error) {
             prompter.message("Error loading settings.  " + describe(error));

@@ -132,21 +132,21 @@ std::vector<RankedRow> rankedRows(const Standings& standings) {
     return ranked;
 }
 
-namespace frmStandings {
+namespace standings {
 
-void standings_Click(Context& ctx) {
+void open(Context& ctx) {
     ++ctx.state.standings.requests;
     ctx.windows.show(WindowId::Standings);
 }
 
-void cmdRefresh_Click(Context& ctx) {
+void refresh(Context& ctx) {
     ++ctx.state.standings.requests;
 }
 
-void cmdClose_Click(Context& ctx) {
+void close(Context& ctx) {
     ctx.windows.hide(WindowId::Standings);
 }
 
-}  // namespace frmStandings
+}  // namespace standings
 
 }  // namespace pelmora

@@ -71,18 +71,18 @@ struct RankedRow {
 [[nodiscard]] std::vector<RankedRow> rankedRows(const Standings& standings);
 
 // The standings window's commands.
-namespace frmStandings {
+namespace standings {
 
 // The Scoring menu's "Standings and Chances...": shows the window and asks for a new
 // computation.
-void standings_Click(Context& ctx);
+void open(Context& ctx);
 
 // "Refresh": asks for a new computation.
-void cmdRefresh_Click(Context& ctx);
+void refresh(Context& ctx);
 
 // "Close": hides the window (which cancels a computation that runs).
-void cmdClose_Click(Context& ctx);
+void close(Context& ctx);
 
-}  // namespace frmStandings
+}  // namespace standings
 
 }  // namespace pelmora

@@ -79,7 +79,7 @@ bool fileExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::error_code newBracket(Context& ctx) {
+std::error_code newBracketFromInitial(Context& ctx) {
     AppState& state = ctx.state;
     if (!settleUnsavedPicks(ctx)) {
         return {};
@@ -118,7 +118,7 @@ void stepThroughHistory(Context& ctx,
     state.slots = std::move(*slots);
     state.unsavedChanges = !state.history.matchesSaved(state.slots);
     if (state.options.advance) {
-        Score_Click(ctx);
+        scoreBracketOnShow(ctx);
     }
     keepPicksForRecovery(ctx);
 }
@@ -143,7 +143,7 @@ bool settleUnsavedPicks(Context& ctx) {
     }
     switch (ctx.prompter.message(unsavedPicksText(state.bracketName), Buttons::SaveDiscardCancel)) {
         case Answer::Save:
-            save_Click(ctx);
+            saveBracket(ctx);
             return !state.unsavedChanges;
         case Answer::Discard:
             state.unsavedChanges = false;
@@ -179,34 +179,34 @@ std::optional<std::string> dropLastCharacters(std::string_view text, std::size_t
     return std::string(text.substr(0, end));
 }
 
-void newPool_Click(Context& ctx) {
+void startNewPool(Context& ctx) {
     trapErrors(ctx, "An error occured in Sub newPool_Click(). ",
                [&] { return showWindow(ctx, WindowId::Wizard1); });
 }
 
-void newBracket_Click(Context& ctx) {
+void newBracket(Context& ctx) {
     trapErrors(ctx, "An error occured in Sub newBracket_Click(). ",
-               [&] { return newBracket(ctx); });
+               [&] { return newBracketFromInitial(ctx); });
 }
 
-void cmdnewBracket_Click(Context& ctx) {
+void newBracketButton(Context& ctx) {
     trapErrors(ctx, "An error occured in Sub cmdnewBracket_Click() ", [&] {
-        newBracket_Click(ctx);
+        newBracket(ctx);
         return std::error_code{};
     });
 }
 
-void save_Click(Context& ctx) {
+void saveBracket(Context& ctx) {
     trapErrors(ctx, "An error occured in Sub save_Click(). ",
                [&] { return saveUnderBracketName(ctx); });
 }
 
-void cmdSave_Click(Context& ctx) {
+void saveBracketButton(Context& ctx) {
     trapErrors(ctx, "An error occured in Sub cmdSave_Click(). ",
                [&] { return saveUnderBracketName(ctx); });
 }
 
-void SaveAs_Click(Context& ctx) {
+void saveBracketAs(Context& ctx) {
     const auto error = catchError([&]() -> std::error_code {
         SaveDialogRequest request;
         request.title = "Save As...";
@@ -235,16 +235,16 @@ void SaveAs_Click(Context& ctx) {
     }
 }
 
-void menuPrint_Click(Context& ctx) {
+void openPrintDialog(Context& ctx) {
     ctx.windows.show(WindowId::Print);
 }
 
-void initial_Click(Context& ctx) {
+void saveAsInitialBracket(Context& ctx) {
     trapErrors(ctx, "An error occured in Sub initial_Click(). ",
                [&] { return saveAs(ctx, "initial"); });
 }
 
-void loadInitial_Click(Context& ctx) {
+void loadInitialBracket(Context& ctx) {
     if (!settleUnsavedPicks(ctx)) {
         return;
     }
@@ -252,7 +252,7 @@ void loadInitial_Click(Context& ctx) {
                [&] { return loadAs(ctx, "initial"); });
 }
 
-void loadResults_Click(Context& ctx) {
+void loadResultsBracket(Context& ctx) {
     if (!settleUnsavedPicks(ctx)) {
         return;
     }
@@ -260,16 +260,16 @@ void loadResults_Click(Context& ctx) {
                [&] { return loadAs(ctx, "results"); });
 }
 
-void results_Click(Context& ctx) {
+void saveAsResultsBracket(Context& ctx) {
     trapErrors(ctx, "An error occured in Sub results_Click() . ",
                [&] { return saveAs(ctx, "results"); });
 }
 
-void mnuexit_Click(Context& ctx) {
+void exitProgram(Context& ctx) {
     ctx.windows.closeMain();
 }
 
-void clearBracket_Click(Context& ctx) {
+void clearBracket(Context& ctx) {
     if (!settleUnsavedPicks(ctx)) {
         return;
     }
@@ -290,12 +290,12 @@ void redoPick(Context& ctx) {
     stepThroughHistory(ctx, &PickHistory::redo);
 }
 
-void scoreAll_Click(Context& ctx) {
+void openSeasonReport(Context& ctx) {
     trapErrors(ctx, "An error occured in Sub scoreAll_Click(). ",
                [&] { return showWindow(ctx, WindowId::ScoreAll); });
 }
 
-void options_Click(Context& ctx) {
+void openOptions(Context& ctx) {
     trapErrors(ctx, "An error occured in Sub options_Click(). ",
                [&] { return showWindow(ctx, WindowId::Options); });
 }

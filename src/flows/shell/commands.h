@@ -50,28 +50,28 @@ inline constexpr std::size_t kExtensionLength = 4;
 [[nodiscard]] bool settleUnsavedPicks(Context& ctx);
 
 // File menu.
-void newPool_Click(Context& ctx);
-void newBracket_Click(Context& ctx);
-void save_Click(Context& ctx);
-void SaveAs_Click(Context& ctx);
-void menuPrint_Click(Context& ctx);
-void initial_Click(Context& ctx);
-void loadInitial_Click(Context& ctx);
-void loadResults_Click(Context& ctx);
-void results_Click(Context& ctx);
-void mnuexit_Click(Context& ctx);
+void startNewPool(Context& ctx);
+void newBracket(Context& ctx);
+void saveBracket(Context& ctx);
+void saveBracketAs(Context& ctx);
+void openPrintDialog(Context& ctx);
+void saveAsInitialBracket(Context& ctx);
+void loadInitialBracket(Context& ctx);
+void loadResultsBracket(Context& ctx);
+void saveAsResultsBracket(Context& ctx);
+void exitProgram(Context& ctx);
 
-// Actions and Scoring menus ("Score this Bracket" is Score_Click, "Update Results
+// Actions and Scoring menus ("Score this Bracket" is scoreBracketOnShow, "Update Results
 // Bracket" belongs to the downloads).
-void clearBracket_Click(Context& ctx);
+void clearBracket(Context& ctx);
 // Undo and Redo of the picks and clearings of the bracket on show (Actions menu).
 void undoPick(Context& ctx);
 void redoPick(Context& ctx);
-void scoreAll_Click(Context& ctx);
-void options_Click(Context& ctx);
+void openSeasonReport(Context& ctx);
+void openOptions(Context& ctx);
 
 // The two buttons of the command strip.
-void cmdnewBracket_Click(Context& ctx);
-void cmdSave_Click(Context& ctx);
+void newBracketButton(Context& ctx);
+void saveBracketButton(Context& ctx);
 
 }  // namespace pelmora

@@ -13,7 +13,7 @@
 
 namespace pelmora {
 
-void Quickpool_GotFocus(Context& ctx) {
+void onPoolBoxFocused(Context& ctx) {
     trapErrors(ctx, "An error occured in Sub Quickpool_GotFocus(). ", [&]() -> std::error_code {
         AppState& state = ctx.state;
         state.quickPool.items.clear();
@@ -22,13 +22,13 @@ void Quickpool_GotFocus(Context& ctx) {
         if (const auto error = listSubdirectories(state.basePath, pools)) {
             return error;
         }
-        state.dir1Path = state.basePath;
+        state.poolListPath = state.basePath;
         state.quickPool.items = std::move(pools);
         return {};
     });
 }
 
-void Quickpool_click(Context& ctx) {
+void onPoolChosen(Context& ctx) {
     trapErrors(ctx, "An error occured in Sub Quickpool_click(). ", [&]() -> std::error_code {
         AppState& state = ctx.state;
         ComboState& box = state.quickPool;
@@ -50,22 +50,22 @@ void Quickpool_click(Context& ctx) {
             box.text = state.seasonLabel;  // the pool on show stays
             return {};
         }
-        state.file1Path = poolPath;
+        state.fileListPath = poolPath;
         setCurPath(state, poolPath);
         state.seasonLabel = box.text;
-        loadInitial_Click(ctx);
+        loadInitialBracket(ctx);
         return {};
     });
 }
 
-void Quickpool_LostFocus(Context& ctx) {
+void onPoolBoxLeft(Context& ctx) {
     AppState& state = ctx.state;
     if (state.quickPool.text.empty()) {
         state.quickPool.text = state.seasonLabel;
     }
 }
 
-void quickplayer_GotFocus(Context& ctx) {
+void onPlayerBoxFocused(Context& ctx) {
     trapErrors(ctx, "An error occured in Sub quickplayer_GotFocus(). ", [&]() -> std::error_code {
         AppState& state = ctx.state;
         ComboState& box = state.quickPlayer;
@@ -75,7 +75,7 @@ void quickplayer_GotFocus(Context& ctx) {
             return {};
         }
         std::vector<std::string> files;
-        if (const auto error = listFiles(state.file1Path, files)) {
+        if (const auto error = listFiles(state.fileListPath, files)) {
             return error;
         }
         box.items = bracketNames(files);
@@ -83,7 +83,7 @@ void quickplayer_GotFocus(Context& ctx) {
     });
 }
 
-void quickplayer_Click(Context& ctx) {
+void onPlayerChosen(Context& ctx) {
     const std::string text = ctx.state.quickPlayer.text;
     if (text.empty()) {
         return;
@@ -95,7 +95,7 @@ void quickplayer_Click(Context& ctx) {
     loadBktpath(ctx, getcurPath(ctx.state) + kSepStr + text + std::string(kBracketExtension));
 }
 
-void quickplayer_LostFocus(Context& ctx) {
+void onPlayerBoxLeft(Context& ctx) {
     AppState& state = ctx.state;
     if (state.quickPlayer.text.empty()) {
         state.quickPlayer.text = state.bracketName;

@@ -10,12 +10,12 @@ namespace pelmora {
 // opens one of them as the bracket on show. Both lists are read afresh each time their
 // box receives the focus.
 
-void Quickpool_GotFocus(Context& ctx);
-void Quickpool_click(Context& ctx);
-void Quickpool_LostFocus(Context& ctx);
+void onPoolBoxFocused(Context& ctx);
+void onPoolChosen(Context& ctx);
+void onPoolBoxLeft(Context& ctx);
 
-void quickplayer_GotFocus(Context& ctx);
-void quickplayer_Click(Context& ctx);
-void quickplayer_LostFocus(Context& ctx);
+void onPlayerBoxFocused(Context& ctx);
+void onPlayerChosen(Context& ctx);
+void onPlayerBoxLeft(Context& ctx);
 
 }  // namespace pelmora

@@ -21,7 +21,7 @@ struct ScalePercent {
     friend constexpr bool operator==(const ScalePercent&, const ScalePercent&) = default;
 };
 
-// `Form_Resize`'s arithmetic for a client area now `clientWidth` x `clientHeight`.
+// `rescaleControls`'s arithmetic for a client area now `clientWidth` x `clientHeight`.
 // Gives the percentages to apply to the controls (new size / remembered size x 100,
 // rounded to the nearest whole number, halves to the even neighbour) and remembers
 // the new size. Gives nothing, and remembers nothing, when the window is minimized,

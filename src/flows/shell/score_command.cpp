@@ -56,13 +56,13 @@ bool readSeasonName(Context& ctx, const std::string& basePath) {
 // stops the run, as no page should be scored with half of its points.
 bool readPoints(Context& ctx) {
     PointTexts points = ctx.state.options.points;
-    const FieldsRead read = readFields(frmOptions::settingsPath(ctx.state), points);
+    const FieldsRead read = readFields(options_dialog::settingsPath(ctx.state), points);
     if (read.error == std::errc::no_such_file_or_directory) {
         return true;
     }
     std::error_code error = read.error;
     if (!error && read.count < static_cast<int>(points.size())) {
-        error = std::make_error_code(frmOptions::kSettingsEndedEarly);
+        error = std::make_error_code(options_dialog::kSettingsEndedEarly);
     }
     if (error) {
         ctx.prompter.message(kSettingsLoadError + describe(error));
@@ -83,7 +83,7 @@ bool runScoreCommand(Context& ctx, const std::string& poolDir,
     std::error_code ignored;
     if (!std::filesystem::is_directory(place.pool, ignored)) {
         // The report's own check says why the pool cannot be scored.
-        frmScoreAll::Form_Activate(ctx);
+        season_report::onActivated(ctx);
         return false;
     }
     if (season) {
@@ -95,7 +95,7 @@ bool runScoreCommand(Context& ctx, const std::string& poolDir,
         return false;
     }
     const int writesBefore = state.scoreAll.pageWrites;
-    frmScoreAll::Form_Activate(ctx);
+    season_report::onActivated(ctx);
     return state.scoreAll.pageWrites != writesBefore;
 }
 

@@ -140,7 +140,7 @@ void reopenLastBracket(Context& ctx, bool report) {
     std::vector<std::string> pools;
     const std::error_code error = listSubdirectories(getcurPath(state), pools);
     if (!error) {
-        state.dir1Path = getcurPath(state);
+        state.poolListPath = getcurPath(state);
     } else if (report) {
         ctx.prompter.message(kLastPoolError + getcurPath(state) + ": " + describe(error));
     }
@@ -149,7 +149,7 @@ void reopenLastBracket(Context& ctx, bool report) {
     if (error) {
         return;  // there is no bracket to load from a pool directory that is not there
     }
-    state.file1Path = state.dir1Path;
+    state.fileListPath = state.poolListPath;
     loadBkt(ctx, reopenedName(state, bracket));
 }
 
@@ -181,7 +181,7 @@ void enterProgram(Context& ctx) {
     startDisplayMode(ctx);
 }
 
-void Form_Load(Context& ctx) {
+void loadMainWindow(Context& ctx) {
     AppState& state = ctx.state;
     state.unsavedChanges = false;
     state.basePath = initialBasePath();
@@ -210,8 +210,8 @@ void Form_Load(Context& ctx) {
         state.basePath = strippedSetting(ctx, "installDirectory");
         setCurPath(state, strippedSetting(ctx, "lastpath"));
     }
-    state.dir1Path = state.basePath;
-    state.file1Path = getcurPath(state);
+    state.poolListPath = state.basePath;
+    state.fileListPath = getcurPath(state);
 
     readSeasonFile(ctx, report);
     state.seasonLabel = state.options.seasonDir + ":";
@@ -227,8 +227,8 @@ void Form_Load(Context& ctx) {
     if (unreadable) {
         // The pool of the settings a first run makes; its bracket named as a first run
         // leaves it.
-        state.dir1Path = getcurPath(state);
-        state.file1Path = state.dir1Path;
+        state.poolListPath = getcurPath(state);
+        state.fileListPath = state.poolListPath;
         loadBkt(ctx, reopenedName(state, "Initial"));
     } else if (strippedSetting(ctx, "FirstRun") == "yes") {
         writeSetting(ctx, "FirstRun", "no");
@@ -287,15 +287,15 @@ void restorePicks(Context& ctx, const UnsavedPicks& picks) {
         pool.pop_back();
     }
     setCurPath(state, pool);
-    state.dir1Path = pool;
-    state.file1Path = pool;
+    state.poolListPath = pool;
+    state.fileListPath = pool;
     state.seasonLabel = afterLastBackslash(pool);
     loadBkt(ctx, picks.bracketName);
     state.history.record(state.slots);
     state.slots = picks.slots;
     state.unsavedChanges = !state.history.matchesSaved(state.slots);
     if (state.options.advance) {
-        Score_Click(ctx);
+        scoreBracketOnShow(ctx);
     }
     keepPicksForRecovery(ctx);
 }
@@ -340,7 +340,7 @@ void offerRecoveredPicks(Context& ctx) {
     }
 }
 
-void Form_Unload(Context& ctx) {
+void unloadMainWindow(Context& ctx) {
     const AppState& state = ctx.state;
     writeSetting(ctx, "LastPath", getcurPath(state));
     writeSetting(ctx, "LastBracket", state.bracketName);

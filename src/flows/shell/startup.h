@@ -31,7 +31,7 @@ void enterProgram(Context& ctx);
 // reopens the last pool and bracket. When the program is asked to end at the first
 // run's prompt, the set-up stops there and leaves the store to ask again at the next
 // start; when it is asked to end during the set-up, the load stops after it.
-void Form_Load(Context& ctx);
+void loadMainWindow(Context& ctx);
 
 // Once the main window is up: offers the picks that an earlier run left unsaved when it
 // was killed or lost power (its recovery files), one question each. Restore opens that
@@ -47,6 +47,6 @@ void offerRecoveredPicks(Context& ctx);
 // Closing the main window: stores the pool path, the bracket name and the pool name for
 // the next start, and switches the display back. Picks still unsaved (the program was
 // asked to end by a signal) stay in the recovery file; otherwise it goes.
-void Form_Unload(Context& ctx);
+void unloadMainWindow(Context& ctx);
 
 }  // namespace pelmora

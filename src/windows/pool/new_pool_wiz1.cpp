@@ -57,10 +57,9 @@ NewPoolWiz1::NewPoolWiz1(Context& ctx, QWidget* parent)
         m_points[i] = edit;
     }
 
-    m_cancel =
-        button("Cancel", "cmdCancel", twips(2580, 3120, 1215, 375), newPoolWiz1_cmdCancel_Click);
-    setCloseFlow(newPoolWiz1_cmdCancel_Click);
-    m_next = button("Next >>", "cmdnext", twips(3870, 3120, 1215, 375), newPoolWiz1_cmdnext_Click);
+    m_cancel = button("Cancel", "cmdCancel", twips(2580, 3120, 1215, 375), wizardNameStepCancel);
+    setCloseFlow(wizardNameStepCancel);
+    m_next = button("Next >>", "cmdnext", twips(3870, 3120, 1215, 375), wizardNameStepNext);
     m_next->setDefault(true);
 
     refreshFromState();
@@ -82,7 +81,7 @@ bool NewPoolWiz1::eventFilter(QObject* watched, QEvent* e) {
             for (std::size_t i = 0; i < m_points.size(); ++i) {
                 if (watched == m_points[i]) {
                     const int index = static_cast<int>(i);
-                    run([index](Context& c) { newPoolWiz1_points_LostFocus(c, index); });
+                    run([index](Context& c) { onWizardPointFieldLeft(c, index); });
                 }
             }
         }

@@ -48,10 +48,9 @@ NewPoolWiz2::NewPoolWiz2(Context& ctx, QWidget* parent)
     m_bar->setTextVisible(false);
     m_bar->setGeometry(twips(960, 2610, 3135, 255));
 
-    m_cancel =
-        button("Cancel", "cmdCancel", twips(2820, 2970, 1215, 375), newPoolWiz2_cmdCancel_Click);
-    setCloseFlow(newPoolWiz2_cmdCancel_Click);
-    m_next = button("Next >>", "cmdnext", twips(4080, 2970, 1215, 375), newPoolWiz2_cmdnext_Click);
+    m_cancel = button("Cancel", "cmdCancel", twips(2820, 2970, 1215, 375), wizardSourceStepCancel);
+    setCloseFlow(wizardSourceStepCancel);
+    m_next = button("Next >>", "cmdnext", twips(4080, 2970, 1215, 375), wizardSourceStepNext);
     m_next->setDefault(true);
 
     refreshFromState();

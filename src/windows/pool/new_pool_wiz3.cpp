@@ -15,7 +15,7 @@ namespace pelmora {
 
 NewPoolWiz3::NewPoolWiz3(Context& ctx, QWidget* parent)
     : NewPoolWizWindow(ctx, "newPoolWiz3", 5445, 3930, Qt::Dialog, parent) {
-    newPoolWiz3_Form_Load(m_ctx);
+    onWizardPlayersStepShown(m_ctx);
 
     label(
         "Add players to the pool by filling in thier names in the box on the left and then "
@@ -24,16 +24,15 @@ NewPoolWiz3::NewPoolWiz3(Context& ctx, QWidget* parent)
         this, twips(480, 120, 4215, 735));
     m_newPlayer =
         field("newPlayer", this, twips(840, 1680, 1815, 285), m_ctx.state.wizard.newPlayer);
-    m_addPlayer = button("Add Player --->", "Command1", twips(1080, 2160, 1335, 495),
-                         newPoolWiz3_Command1_Click);
+    m_addPlayer =
+        button("Add Player --->", "Command1", twips(1080, 2160, 1335, 495), addWizardPlayer);
     m_addPlayer->setDefault(true);
     m_files = new QListWidget(this);
     m_files->setObjectName("File1");
     m_files->setGeometry(twips(3000, 1080, 1695, 1845));
-    m_cancel =
-        button("Cancel", "cmdCancel", twips(2310, 3360, 1335, 375), newPoolWiz3_cmdCancel_Click);
-    setCloseFlow(newPoolWiz3_cmdCancel_Click);
-    m_next = button("Next >>", "cmdnext", twips(3720, 3360, 1335, 375), newPoolWiz3_cmdnext_Click);
+    m_cancel = button("Cancel", "cmdCancel", twips(2310, 3360, 1335, 375), wizardPlayersStepCancel);
+    setCloseFlow(wizardPlayersStepCancel);
+    m_next = button("Next >>", "cmdnext", twips(3720, 3360, 1335, 375), wizardPlayersStepNext);
 
     refreshFromState();
 }

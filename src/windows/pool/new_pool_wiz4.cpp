@@ -10,9 +10,9 @@ namespace pelmora {
 NewPoolWiz4::NewPoolWiz4(Context& ctx, QWidget* parent)
     : NewPoolWizWindow(ctx, "newPoolWiz4", 2895, 600, Qt::Tool | Qt::WindowStaysOnTopHint, parent) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    newPoolWiz4_Form_Load(m_ctx);
+    onWizardInitialStepShown(m_ctx);
     m_save = button("Save as Initial Bracket", "cmdSaveAsInit", twips(0, 0, 2895, 615),
-                    newPoolWiz4_cmdSaveAsInit_Click);
+                    saveWizardInitialBracket);
     m_save->setDefault(true);
     m_save->setFocusPolicy(Qt::NoFocus);
 }

@@ -115,11 +115,11 @@ PrintWindow::PrintWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
     m_outputNote->setMaximumWidth(width() * 2 / 3);
     m_statusBar->addPermanentWidget(m_outputNote);
 
-    connect(m_print, &QPushButton::clicked, this, [this] { runCommand(&cmdPrint_Click); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { runCommand(&cmdCancel_Click); });
+    connect(m_print, &QPushButton::clicked, this, [this] { runCommand(&printBracketOnShow); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { runCommand(&closePrintDialog); });
     connect(m_printSelected, &QPushButton::clicked, this,
-            [this] { runCommand(&cmdPrintSelected_Click); });
-    connect(m_printAll, &QPushButton::clicked, this, [this] { runCommand(&cmdPrintAll_Click); });
+            [this] { runCommand(&printSelectedBrackets); });
+    connect(m_printAll, &QPushButton::clicked, this, [this] { runCommand(&printAllBrackets); });
     connect(m_includeScore, &QCheckBox::toggled, this,
             [this](bool on) { m_ctx.state.print.includeScore = on; });
     connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { selectionEdited(); });
@@ -166,7 +166,7 @@ void PrintWindow::activated() {
     runHandler(m_ctx.prompter, [this] {
         {
             const std::unique_ptr<PrintSurface> preview = m_preview->newDrawing();
-            Form_Activate(m_ctx, *preview);
+            onPrintDialogActivated(m_ctx, *preview);
         }
         refreshFromState();
         m_ctx.windows.refreshAll();

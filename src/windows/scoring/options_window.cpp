@@ -119,9 +119,9 @@ OptionsWindow::OptionsWindow(Context& ctx, QWidget* parent)
     m_cancel = button("Cancel", "Command1", this, twips(3540, 3480, 1215, 375));
     m_save = button("Save Settings", "cmdSave", this, twips(3540, 3960, 1215, 375));
     connect(m_cancel, &QPushButton::clicked, this,
-            [this] { runCommand(m_ctx, &frmOptions::Command1_Click); });
+            [this] { runCommand(m_ctx, &options_dialog::cancel); });
     connect(m_save, &QPushButton::clicked, this,
-            [this] { runCommand(m_ctx, &frmOptions::cmdSave_Click); });
+            [this] { runCommand(m_ctx, &options_dialog::save); });
     // Escape presses "Cancel".
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, m_cancel, &QPushButton::click);
@@ -144,7 +144,7 @@ void OptionsWindow::refreshFromState() {
 }
 
 void OptionsWindow::activate() {
-    runCommand(m_ctx, &frmOptions::Form_Activate);
+    runCommand(m_ctx, &options_dialog::onActivated);
 }
 
 bool OptionsWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -156,7 +156,7 @@ bool OptionsWindow::eventFilter(QObject* watched, QEvent* e) {
             for (std::size_t i = 0; i < m_points.size(); ++i) {
                 if (watched == m_points[i]) {
                     runHandler(m_ctx.prompter, [this, i] {
-                        frmOptions::points_LostFocus(m_ctx, static_cast<int>(i));
+                        options_dialog::onPointFieldLeft(m_ctx, static_cast<int>(i));
                         m_ctx.windows.refreshAll();
                     });
                 }

@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace pelmora {
 
-// The Options dialog (frmOptions): the points for each round of the current pool, with
+// The Options dialog (options_dialog): the points for each round of the current pool, with
 // the hidden advance flag and season name. Modeless; it reloads the pool settings file
 // each time it becomes the active window.
 class OptionsWindow : public QWidget, public StateView {

@@ -87,11 +87,11 @@ ScoreAllWindow::ScoreAllWindow(Context& ctx, QWidget* parent)
     m_files->hide();
 
     connect(m_score, &QPushButton::clicked, this,
-            [this] { runCommand(m_ctx, &frmScoreAll::Score_Click); });
+            [this] { runCommand(m_ctx, &season_report::scoreSeason); });
     connect(m_cancel, &QPushButton::clicked, this,
-            [this] { runCommand(m_ctx, &frmScoreAll::cmdCancel_Click); });
+            [this] { runCommand(m_ctx, &season_report::close); });
 
-    new ActivationGuard(*this, [this] { runCommand(m_ctx, &frmScoreAll::Form_Activate); });
+    new ActivationGuard(*this, [this] { runCommand(m_ctx, &season_report::onActivated); });
 
     refreshFromState();
 }

@@ -15,7 +15,7 @@ class QTextBrowser;
 
 namespace pelmora {
 
-// frmScoreAll, "Score Season": the list of every player's score beside the season page.
+// season_report, "Score Season": the list of every player's score beside the season page.
 class ScoreAllWindow : public QWidget, public StateView {
     Q_OBJECT
 

@@ -117,9 +117,8 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
 
     connect(m_cancel, &QPushButton::clicked, this, [this] { stop(); });
     connect(m_refresh, &QPushButton::clicked, this,
-            [this] { runCommand(m_ctx, &frmStandings::cmdRefresh_Click); });
-    connect(m_close, &QPushButton::clicked, this,
-            [this] { runCommand(m_ctx, &frmStandings::cmdClose_Click); });
+            [this] { runCommand(m_ctx, &standings::refresh); });
+    connect(m_close, &QPushButton::clicked, this, [this] { runCommand(m_ctx, &standings::close); });
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { showProgress(); });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {

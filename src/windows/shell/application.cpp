@@ -70,32 +70,32 @@ Application::~Application() = default;
 BracketWindow::Handlers Application::handlers() {
     using Flow = void (*)(Context&);
     const std::pair<const char*, Flow> flows[] = {
-        {"newPool_Click", newPool_Click},
-        {"newBracket_Click", newBracket_Click},
-        {"save_Click", save_Click},
-        {"SaveAs_Click", SaveAs_Click},
-        {"menuPrint_Click", menuPrint_Click},
-        {"initial_Click", initial_Click},
-        {"loadInitial_Click", loadInitial_Click},
-        {"loadResults_Click", loadResults_Click},
-        {"results_Click", results_Click},
-        {"mnuexit_Click", mnuexit_Click},
-        {"clearBracket_Click", clearBracket_Click},
+        {"newPool_Click", startNewPool},
+        {"newBracket_Click", newBracket},
+        {"save_Click", saveBracket},
+        {"SaveAs_Click", saveBracketAs},
+        {"menuPrint_Click", openPrintDialog},
+        {"initial_Click", saveAsInitialBracket},
+        {"loadInitial_Click", loadInitialBracket},
+        {"loadResults_Click", loadResultsBracket},
+        {"results_Click", saveAsResultsBracket},
+        {"mnuexit_Click", exitProgram},
+        {"clearBracket_Click", clearBracket},
         {"undoPick", undoPick},
         {"redoPick", redoPick},
-        {"mnuUpdate_Click", mnuUpdate_Click},
-        {"Score_Click", Score_Click},
-        {"scoreAll_Click", scoreAll_Click},
-        {"options_Click", options_Click},
-        {"standings_Click", frmStandings::standings_Click},
-        {"cmdSave_Click", cmdSave_Click},
-        {"cmdnewBracket_Click", cmdnewBracket_Click},
-        {"Quickpool_GotFocus", Quickpool_GotFocus},
-        {"Quickpool_click", Quickpool_click},
-        {"Quickpool_LostFocus", Quickpool_LostFocus},
-        {"quickplayer_GotFocus", quickplayer_GotFocus},
-        {"quickplayer_Click", quickplayer_Click},
-        {"quickplayer_LostFocus", quickplayer_LostFocus},
+        {"mnuUpdate_Click", updateResultsBracket},
+        {"Score_Click", scoreBracketOnShow},
+        {"scoreAll_Click", openSeasonReport},
+        {"options_Click", openOptions},
+        {"standings_Click", standings::open},
+        {"cmdSave_Click", saveBracketButton},
+        {"cmdnewBracket_Click", newBracketButton},
+        {"Quickpool_GotFocus", onPoolBoxFocused},
+        {"Quickpool_click", onPoolChosen},
+        {"Quickpool_LostFocus", onPoolBoxLeft},
+        {"quickplayer_GotFocus", onPlayerBoxFocused},
+        {"quickplayer_Click", onPlayerChosen},
+        {"quickplayer_LostFocus", onPlayerBoxLeft},
     };
     BracketWindow::Handlers h;
     for (const auto& [name, flow] : flows) {
@@ -135,7 +135,7 @@ void Application::shutDown() {
         return;
     }
     m_shutDown = true;
-    Form_Unload(m_ctx);
+    unloadMainWindow(m_ctx);
 }
 
 void Application::requestEnd() {
@@ -184,7 +184,7 @@ void Application::start() {
     (void)awaitSwitchedScreen(m_state.display, kScreenChangeWaitMs);
     // Made now, shown by the load at its place in the start-up.
     m_windows.window(WindowId::Bracket);
-    runHandler(m_prompter, [this] { Form_Load(m_ctx); });
+    runHandler(m_prompter, [this] { loadMainWindow(m_ctx); });
     if (!m_endRequested && !m_windows.isVisible(WindowId::Bracket)) {
         m_windows.show(WindowId::Bracket);
     }

@@ -279,15 +279,15 @@ void BracketWindow::buildControls() {
     m_txtcurpath->hide();
     place(m_txtcurpath, 7200, 6120, 975, 285);
 
-    auto* file1 = new QListWidget(m_client);
-    file1->setObjectName(QStringLiteral("File1"));
-    file1->hide();
-    place(file1, 9240, 9360, 105, 285);
+    auto* fileList = new QListWidget(m_client);
+    fileList->setObjectName(QStringLiteral("File1"));
+    fileList->hide();
+    place(fileList, 9240, 9360, 105, 285);
 
-    auto* dir1 = new QListWidget(m_client);
-    dir1->setObjectName(QStringLiteral("Dir1"));
-    dir1->hide();
-    place(dir1, 6840, 9360, 135, 315);
+    auto* poolList = new QListWidget(m_client);
+    poolList->setObjectName(QStringLiteral("Dir1"));
+    poolList->hide();
+    place(poolList, 6840, 9360, 135, 315);
 
     for (QLabel* label : m_autoSized) {
         label->adjustSize();
@@ -367,7 +367,7 @@ void BracketWindow::runHandler(const std::string& name) {
     });
 }
 
-void BracketWindow::Form_Resize() {
+void BracketWindow::rescaleControls() {
     const auto percent = formResize(m_scale, m_client->width(), m_client->height(), isMinimized());
     if (!percent) {
         return;
@@ -449,7 +449,7 @@ void BracketWindow::pointerMoved(const QPoint& global) {
     bool background = false;
     const int t = slotAt(global, &background);
     if (background) {
-        Form_MouseMove(m_ctx);
+        onPointerOverBackground(m_ctx);
         return;
     }
     if (t < 0) {
@@ -465,7 +465,7 @@ void BracketWindow::pointerMoved(const QPoint& global) {
     const AppState& state = m_ctx.state;
     const bool mayPick = state.dragActive && t != state.dragFromSlot;
     pelmora::runHandler(m_ctx.prompter, [&] {
-        team_MouseMove(m_ctx, t);
+        onPointerOverSlot(m_ctx, t);
         if (mayPick) {
             m_ctx.windows.refreshAll();
         }
@@ -476,7 +476,7 @@ bool BracketWindow::fieldEvent(int slot, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
             m_pressedSlot = slot;
-            team_MouseDown(m_ctx, slot);
+            onSlotPressed(m_ctx, slot);
             return false;
         case QEvent::MouseButtonDblClick:
             // The second press of a double click is no new press and gives no click;
@@ -495,11 +495,11 @@ bool BracketWindow::fieldEvent(int slot, QEvent* event) {
             bool background = false;
             const int under = slotAt(mouse->globalPosition().toPoint(), &background);
             if (background) {
-                Form_MouseUp(m_ctx);
+                onReleaseOverBackground(m_ctx);
             } else if (pressedHere && under == slot && mouse->button() == Qt::LeftButton) {
                 m_team[slot]->deselect();
                 pelmora::runHandler(m_ctx.prompter, [&] {
-                    team_Click(m_ctx, slot);
+                    pickTeam(m_ctx, slot);
                     m_ctx.windows.refreshAll();
                 });
             }
@@ -516,7 +516,7 @@ bool BracketWindow::clientEvent(QEvent* event) {
             paintConnectors();
             return false;
         case QEvent::Resize:
-            Form_Resize();
+            rescaleControls();
             return false;
         case QEvent::MouseMove:
             pointerMoved(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
@@ -525,7 +525,7 @@ bool BracketWindow::clientEvent(QEvent* event) {
             bool background = false;
             (void)slotAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint(), &background);
             if (background) {
-                Form_MouseUp(m_ctx);
+                onReleaseOverBackground(m_ctx);
             }
             return false;
         }

@@ -58,7 +58,7 @@ private:
     void place(QWidget* w, int left, int top, int width, int height);
 
     void runHandler(const std::string& name);
-    void Form_Resize();
+    void rescaleControls();
     void writeLayout();
     void paintConnectors();
 

@@ -75,10 +75,10 @@ WelcomeWindow::WelcomeWindow(std::function<void()> newPoolClick, QWidget* parent
     button->setAccessibleName(button->text());
     button->setGeometry(twipsRect(3600, 3270, 1425, 405));
     button->setDefault(true);
-    connect(button, &QPushButton::clicked, this, &WelcomeWindow::cmdFirstRun_Click);
+    connect(button, &QPushButton::clicked, this, &WelcomeWindow::getStarted);
 }
 
-void WelcomeWindow::cmdFirstRun_Click() {
+void WelcomeWindow::getStarted() {
     if (m_newPoolClick) {
         m_newPoolClick();
     }

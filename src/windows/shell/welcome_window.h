@@ -26,7 +26,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void cmdFirstRun_Click();
+    void getStarted();
 
     std::function<void()> m_newPoolClick;
 };

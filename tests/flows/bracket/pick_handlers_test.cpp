@@ -20,16 +20,16 @@ protected:
 };
 
 TEST_F(PickHandlersTest, ClickAdvancesAndSetsUnsavedChanges) {
-    team_Click(t.ctx, 0);
+    pickTeam(t.ctx, 0);
     EXPECT_EQ(t.state.slots[64], "T0");
     EXPECT_TRUE(t.state.unsavedChanges);
 }
 
 TEST_F(PickHandlersTest, ClickOnAnEmptySlotOrWithTheFlagOffChangesNothing) {
-    team_Click(t.ctx, 64);
+    pickTeam(t.ctx, 64);
     EXPECT_FALSE(t.state.unsavedChanges);
     t.state.options.advance = false;
-    team_Click(t.ctx, 0);
+    pickTeam(t.ctx, 0);
     EXPECT_EQ(t.state.slots[64], "");
     EXPECT_FALSE(t.state.unsavedChanges);
 }
@@ -37,7 +37,7 @@ TEST_F(PickHandlersTest, ClickOnAnEmptySlotOrWithTheFlagOffChangesNothing) {
 TEST_F(PickHandlersTest, ChampionClickSetsUnsavedChangesOnly) {
     t.state.slots[126] = "T9";
     auto before = t.state.slots;
-    team_Click(t.ctx, 126);
+    pickTeam(t.ctx, 126);
     EXPECT_EQ(t.state.slots, before);
     EXPECT_TRUE(t.state.unsavedChanges);
 }
@@ -58,7 +58,7 @@ TEST_F(PickHandlersTest, AnErrorDuringAClickIsShownWithTheHandlersText) {
     } prompter;
     Context ctx(t.state, prompter, t.windows);
     t.state.curPath = "/nonexistent-pool";  // scoring reports the missing results file
-    EXPECT_NO_THROW(team_Click(ctx, 0));
+    EXPECT_NO_THROW(pickTeam(ctx, 0));
     ASSERT_EQ(prompter.messages().size(), 2u);
     EXPECT_EQ(prompter.messages()[1],
               "An error occured in Sub team_Click(index As Integer). the display went away");
@@ -104,16 +104,16 @@ TEST_F(PickHandlersTest, PressAndMoveTable) {
         for (const auto& step : c.steps) {
             switch (step.kind) {
                 case Step::Down:
-                    team_MouseDown(run.ctx, step.slot);
+                    onSlotPressed(run.ctx, step.slot);
                     break;
                 case Step::Move:
-                    team_MouseMove(run.ctx, step.slot);
+                    onPointerOverSlot(run.ctx, step.slot);
                     break;
                 case Step::Background:
-                    Form_MouseMove(run.ctx);
+                    onPointerOverBackground(run.ctx);
                     break;
                 case Step::Up:
-                    Form_MouseUp(run.ctx);
+                    onReleaseOverBackground(run.ctx);
                     break;
             }
         }
@@ -129,8 +129,8 @@ TEST_F(PickHandlersTest, PressAndMoveTable) {
 
 TEST_F(PickHandlersTest, DragWithTheFlagOffChangesNothing) {
     t.state.options.advance = false;
-    team_MouseDown(t.ctx, 5);
-    team_MouseMove(t.ctx, 126);
+    onSlotPressed(t.ctx, 5);
+    onPointerOverSlot(t.ctx, 126);
     EXPECT_EQ(t.state.slots[66], "");
     EXPECT_EQ(t.state.dragOverSlot, 126);
 }

@@ -113,7 +113,7 @@ TEST_F(DownloadFlowTest, PlaceholderBracketIsTeamAndSignedSlotNumberOnEachOf127L
 
 TEST_F(DownloadFlowTest, WizardDownloadShowsEveryStepAndStoresBothAnswersUnchanged) {
     windows.show(WindowId::Wizard2);
-    download_Click(ctx);
+    downloadPoolBrackets(ctx);
 
     const Progress wait{"", true, false, 0, false, "Please wait"};
     auto step = [&](const std::string& text, bool bar, int value) {
@@ -212,7 +212,7 @@ TEST_F(DownloadFlowTest, FailedDownloadsGiveMessagesAndPlaceholdersAndTheWizardG
         network.resources[kInitialUrl].code = c.initialCode;
         network.resources[kResultsUrl].code = c.resultsCode;
 
-        download_Click(ctx);
+        downloadPoolBrackets(ctx);
 
         EXPECT_EQ(prompter.messages(), c.messages);
         EXPECT_EQ(poolFileBytes("initial.bkt"), c.initialBytes);
@@ -281,7 +281,7 @@ TEST_F(DownloadFlowTest, WizardStaysOnStep2WithNextUsableWhenThereIsNoNetworkOrN
         network.probeAnswers = c.probeAnswers;
         network.calls.clear();
 
-        download_Click(ctx);
+        downloadPoolBrackets(ctx);
 
         EXPECT_EQ(prompter.messages(), c.messages);
         std::vector<std::string> repainted;
@@ -336,7 +336,7 @@ TEST_F(DownloadFlowTest, UpdateResultsBracketEndsWithExactlyOneMessage) {
         network.resources[kResultsUrl].code = c.code;
         state.connectionFound = !c.probeAnswers;
 
-        mnuUpdate_Click(ctx);
+        updateResultsBracket(ctx);
 
         EXPECT_EQ(prompter.messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(poolFileBytes("results.bkt"), c.resultsAfter);
@@ -350,16 +350,16 @@ TEST_F(DownloadFlowTest, UpdateResultsBracketEndsWithExactlyOneMessage) {
 
 TEST_F(DownloadFlowTest, UpdateWritesIntoTheCurrentPoolWhicheverPoolTheWizardLastCreated) {
     std::filesystem::create_directory(poolDir("Family"));
-    download_Click(ctx);
+    downloadPoolBrackets(ctx);
     ASSERT_EQ(state.curPath, poolDir());
     network.resources[kResultsUrl].bytes = "round two\r\n";
 
-    mnuUpdate_Click(ctx);
+    updateResultsBracket(ctx);
     EXPECT_EQ(poolFileBytes("results.bkt"), "round two\r\n");
 
     state.curPath = poolDir("Family");
     network.resources[kResultsUrl].bytes = "round three\r\n";
-    mnuUpdate_Click(ctx);
+    updateResultsBracket(ctx);
     EXPECT_EQ(readBytes(poolDir("Family") + "/results.bkt"), "round three\r\n");
     EXPECT_EQ(poolFileBytes("results.bkt"), "round two\r\n");
     EXPECT_EQ(prompter.messages(), (std::vector<std::string>{kUpdateComplete, kUpdateComplete}));
@@ -368,7 +368,7 @@ TEST_F(DownloadFlowTest, UpdateWritesIntoTheCurrentPoolWhicheverPoolTheWizardLas
 TEST_F(DownloadFlowTest, WithoutANetworkPortThereIsNoNetwork) {
     ctx.network = nullptr;
     EXPECT_FALSE(networkAlive(ctx));
-    mnuUpdate_Click(ctx);
+    updateResultsBracket(ctx);
     EXPECT_EQ(prompter.messages(), std::vector<std::string>{kNoInternet});
 }
 
@@ -396,7 +396,7 @@ TEST_F(DownloadFlowTest, EachCommandIsOneExchangeFromTheProbeToItsLastDownload) 
     port.resources = network.resources;
     ctx.network = &port;
 
-    download_Click(ctx);
+    downloadPoolBrackets(ctx);
     const std::vector<std::string> wizard{
         "alive " + kServer,
         "begin",
@@ -410,7 +410,7 @@ TEST_F(DownloadFlowTest, EachCommandIsOneExchangeFromTheProbeToItsLastDownload) 
     EXPECT_EQ(port.calls, wizard);
 
     port.calls.clear();
-    mnuUpdate_Click(ctx);
+    updateResultsBracket(ctx);
     const std::vector<std::string> update{
         "alive " + kServer,
         "begin",
@@ -425,7 +425,7 @@ TEST_F(DownloadFlowTest, EachCommandIsOneExchangeFromTheProbeToItsLastDownload) 
     // Without a network link there is no exchange.
     port.calls.clear();
     port.alive = false;
-    mnuUpdate_Click(ctx);
+    updateResultsBracket(ctx);
     EXPECT_EQ(port.calls, std::vector<std::string>{"alive " + kServer});
 }
 

@@ -78,15 +78,15 @@ protected:
     void throughStepTwo(bool download) {
         t.windows.show(WindowId::Wizard1);
         t.state.wizard.poolName = "Pool";
-        newPoolWiz1_cmdnext_Click(t.ctx);
+        wizardNameStepNext(t.ctx);
         t.state.wizard.downloadChosen = download;
-        newPoolWiz2_cmdnext_Click(t.ctx);
-        newPoolWiz3_Form_Load(t.ctx);
+        wizardSourceStepNext(t.ctx);
+        onWizardPlayersStepShown(t.ctx);
     }
 
     void addPlayer(const std::string& name) {
         t.state.wizard.newPlayer = name;
-        newPoolWiz3_Command1_Click(t.ctx);
+        addWizardPlayer(t.ctx);
     }
 
     // The state and files a Cancel must put back.
@@ -107,13 +107,13 @@ TEST_F(WizardFlowTest, HandTypedPathFromStepOneToTheEnd) {
     t.windows.show(WindowId::Wizard1);
     t.state.wizard.poolName = "Pool";
     t.state.wizard.points = {"3", "6", "9", "12", "1.5", "-4"};
-    newPoolWiz1_cmdnext_Click(t.ctx);
+    wizardNameStepNext(t.ctx);
     EXPECT_EQ(filesOf(pool()), std::vector<std::string>{"settings.bkt"});
     EXPECT_EQ(readBytes(pool("settings.bkt")), "3\r\n6\r\n9\r\n12\r\n1.5\r\n-4\r\n");
     EXPECT_EQ(t.windows.visible, std::set<WindowId>{WindowId::Wizard2});
 
     t.state.wizard.downloadChosen = false;
-    newPoolWiz2_cmdnext_Click(t.ctx);
+    wizardSourceStepNext(t.ctx);
     EXPECT_EQ(readBytes(base.file("settings.bkt")), "Pool\r\n");
     EXPECT_EQ(t.state.options.seasonDir, "Pool");
     EXPECT_EQ(t.state.curPath, pool());
@@ -122,7 +122,7 @@ TEST_F(WizardFlowTest, HandTypedPathFromStepOneToTheEnd) {
     EXPECT_EQ(t.windows.visible, std::set<WindowId>{WindowId::Wizard3});
     EXPECT_TRUE(net.calls.empty());
 
-    newPoolWiz3_Form_Load(t.ctx);
+    onWizardPlayersStepShown(t.ctx);
     EXPECT_EQ(t.state.wizard.fileListDirectory, pool() + "/");
     t.state.wizard.step3NextEnabled = false;
     addPlayer("Ann");
@@ -133,7 +133,7 @@ TEST_F(WizardFlowTest, HandTypedPathFromStepOneToTheEnd) {
     EXPECT_EQ(readBytes(pool("Bob.bkt")), "");
 
     t.state.slots.fill("Left over");
-    newPoolWiz3_cmdnext_Click(t.ctx);
+    wizardPlayersStepNext(t.ctx);
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{
                   "You have chosen to fill in the Initial 64 teams.  Please fill in the first 64 "
@@ -144,13 +144,13 @@ TEST_F(WizardFlowTest, HandTypedPathFromStepOneToTheEnd) {
     EXPECT_EQ(t.state.seasonLabel, "Pool");
     EXPECT_EQ(t.state.quickPool.text, "Pool");
 
-    newPoolWiz4_Form_Load(t.ctx);
+    onWizardInitialStepShown(t.ctx);
     EXPECT_FALSE(t.state.options.advance);
     for (int s = 0; s < kFirstRoundSlots; ++s) {
         t.state.slots[s] = "Typed " + std::to_string(s);
     }
     t.prompter.shown.clear();
-    newPoolWiz4_cmdSaveAsInit_Click(t.ctx);
+    saveWizardInitialBracket(t.ctx);
 
     const std::string saved = numberedLines(64, "Typed ") + emptyLines(63);
     EXPECT_EQ(t.prompter.messages(),
@@ -169,7 +169,7 @@ TEST_F(WizardFlowTest, HandTypedPathFromStepOneToTheEnd) {
     EXPECT_TRUE(t.windows.visible.empty());
     EXPECT_EQ(t.state.bracketName, "results");
     EXPECT_TRUE(t.state.options.advance);
-    EXPECT_EQ(t.state.file1Path, pool());
+    EXPECT_EQ(t.state.fileListPath, pool());
     EXPECT_TRUE(t.state.firstRoundEditable);
 }
 
@@ -188,7 +188,7 @@ TEST_F(WizardFlowTest, DownloadPathFromStepOneToTheEnd) {
     EXPECT_EQ(t.state.wizard.fileListDirectory, pool() + "/");
 
     t.state.options.advance = true;
-    newPoolWiz3_cmdnext_Click(t.ctx);
+    wizardPlayersStepNext(t.ctx);
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{
                   "Congratulations!  Your pool is ready.  Just select a player from the drop down "
@@ -196,7 +196,7 @@ TEST_F(WizardFlowTest, DownloadPathFromStepOneToTheEnd) {
     EXPECT_TRUE(t.windows.visible.empty());
     EXPECT_EQ(t.state.quickPool.text, "Pool");
     EXPECT_EQ(t.state.seasonLabel, "Pool");
-    EXPECT_EQ(t.state.file1Path, pool());
+    EXPECT_EQ(t.state.fileListPath, pool());
     EXPECT_EQ(t.state.quickPlayer.text, "initial");
     EXPECT_EQ(t.state.bracketName, "initial");
     EXPECT_FALSE(t.state.options.advance);
@@ -232,7 +232,7 @@ TEST_F(WizardFlowTest, PoolNameLengthAndSafety) {
         ASSERT_FALSE(listSubdirectories(base.path(), before));
         run.windows.show(WindowId::Wizard1);
         run.state.wizard.poolName = c.name;
-        newPoolWiz1_cmdnext_Click(run.ctx);
+        wizardNameStepNext(run.ctx);
         EXPECT_EQ(run.prompter.messages(), c.messages);
         std::vector<std::string> after;
         ASSERT_FALSE(listSubdirectories(base.path(), after));
@@ -251,7 +251,7 @@ TEST_F(WizardFlowTest, AnExistingPoolIsNotTouched) {
     writeBytes(base.file("Office/settings.bkt"), "1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n");
     t.windows.show(WindowId::Wizard1);
     t.state.wizard.poolName = "Office";
-    newPoolWiz1_cmdnext_Click(t.ctx);
+    wizardNameStepNext(t.ctx);
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{systemText(std::errc::file_exists) +
                                        "  The pool you are attempting to create already exists.  "
@@ -261,8 +261,8 @@ TEST_F(WizardFlowTest, AnExistingPoolIsNotTouched) {
     EXPECT_EQ(readBytes(base.file("Office/settings.bkt")), "1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n");
 
     // Cancel now has no pool of this run to remove.
-    newPoolWiz1_cmdCancel_Click(t.ctx);
-    newPoolWiz2_cmdCancel_Click(t.ctx);
+    wizardNameStepCancel(t.ctx);
+    wizardSourceStepCancel(t.ctx);
     EXPECT_EQ(t.state.wizard.poolName, "");
     EXPECT_TRUE(fs::exists(base.file("Office/settings.bkt")));
 }
@@ -271,7 +271,7 @@ TEST_F(WizardFlowTest, OtherStepOneFailuresKeepTheWizardOnStepOne) {
     t.state.basePath = base.file("missing") + "/";
     t.windows.show(WindowId::Wizard1);
     t.state.wizard.poolName = "Pool";
-    newPoolWiz1_cmdnext_Click(t.ctx);
+    wizardNameStepNext(t.ctx);
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{"An Error occured in NPWnext. " +
                                        systemText(std::errc::no_such_file_or_directory)});
@@ -341,12 +341,12 @@ TEST_F(WizardFlowTest, CancelRemovesThePoolAndPutsBackWhatTheWizardChanged) {
                 addPlayer(name);
             }
             EXPECT_EQ(filesOf(pool()).size(), 6u);
-            newPoolWiz3_cmdCancel_Click(t.ctx);
+            wizardPlayersStepCancel(t.ctx);
             EXPECT_FALSE(t.windows.isVisible(WindowId::Wizard3));
         } else {
             EXPECT_EQ(t.state.curPath, pool());
             EXPECT_TRUE(t.windows.isVisible(WindowId::Wizard2));
-            newPoolWiz2_cmdCancel_Click(t.ctx);
+            wizardSourceStepCancel(t.ctx);
             EXPECT_FALSE(t.windows.isVisible(WindowId::Wizard2));
         }
         EXPECT_FALSE(fs::exists(pool()));
@@ -359,7 +359,7 @@ TEST_F(WizardFlowTest, CancelPutsBackASeasonFileThatDidNotExist) {
     fs::remove(base.file("settings.bkt"));
     throughStepTwo(false);
     EXPECT_EQ(readBytes(base.file("settings.bkt")), "Pool\r\n");
-    newPoolWiz3_cmdCancel_Click(t.ctx);
+    wizardPlayersStepCancel(t.ctx);
     EXPECT_FALSE(fs::exists(base.file("settings.bkt")));
     EXPECT_FALSE(fs::exists(pool()));
 }
@@ -372,7 +372,7 @@ TEST_F(WizardFlowTest, CancelRemovesOnlyThePoolThisRunCreated) {
         throughStepTwo(false);
         t.state.wizard.poolName = name;
         const auto before = filesOf(base.file("Office"));
-        newPoolWiz3_cmdCancel_Click(t.ctx);
+        wizardPlayersStepCancel(t.ctx);
         EXPECT_FALSE(fs::exists(pool()));
         EXPECT_EQ(filesOf(base.file("Office")), before);
         EXPECT_EQ(filesOf(base.path()), std::vector<std::string>{"settings.bkt"});
@@ -383,7 +383,7 @@ TEST_F(WizardFlowTest, CancelRemovesOnlyThePoolThisRunCreated) {
 TEST_F(WizardFlowTest, DeletePoolDirReportsAndStops) {
     throughStepTwo(false);
     fs::create_directory(pool("keep"));
-    newPoolWiz3_cmdCancel_Click(t.ctx);
+    wizardPlayersStepCancel(t.ctx);
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{systemText(std::errc::directory_not_empty) + "   " +
                                        base.path() + "/Pool"});
@@ -393,10 +393,10 @@ TEST_F(WizardFlowTest, DeletePoolDirReportsAndStops) {
 
 TEST_F(WizardFlowTest, HandTypedStepTwoFailureEndsTheRun) {
     t.state.wizard.poolName = "Pool";
-    newPoolWiz1_cmdnext_Click(t.ctx);
+    wizardNameStepNext(t.ctx);
     fs::create_directory(pool("initial.bkt"));
     t.state.wizard.downloadChosen = false;
-    newPoolWiz2_cmdnext_Click(t.ctx);
+    wizardSourceStepNext(t.ctx);
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{"An error occured in NPWNXT.  " +
                                        systemText(std::errc::is_a_directory) + " " + pool() +
@@ -409,14 +409,14 @@ TEST_F(WizardFlowTest, HandTypedStepTwoFailureEndsTheRun) {
 TEST_F(WizardFlowTest, SaveAsInitialWithAnEmptyFirstRoundSlotWritesNothing) {
     throughStepTwo(false);
     addPlayer("Ann");
-    newPoolWiz3_cmdnext_Click(t.ctx);
-    newPoolWiz4_Form_Load(t.ctx);
+    wizardPlayersStepNext(t.ctx);
+    onWizardInitialStepShown(t.ctx);
     for (int s = 0; s < kFirstRoundSlots; ++s) {
         t.state.slots[s] = "Typed " + std::to_string(s);
     }
     t.state.slots[17].clear();
     t.prompter.shown.clear();
-    newPoolWiz4_cmdSaveAsInit_Click(t.ctx);
+    saveWizardInitialBracket(t.ctx);
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{
                   "You must fill out all 64 teams before you can save the initial bracket!"});
@@ -430,8 +430,8 @@ TEST_F(WizardFlowTest, SaveAsInitialWithAnEmptyFirstRoundSlotWritesNothing) {
 TEST_F(WizardFlowTest, SaveAsInitialRefusesATeamNameHoldingADoubleQuote) {
     throughStepTwo(false);
     addPlayer("Ann");
-    newPoolWiz3_cmdnext_Click(t.ctx);
-    newPoolWiz4_Form_Load(t.ctx);
+    wizardPlayersStepNext(t.ctx);
+    onWizardInitialStepShown(t.ctx);
     for (const std::string team : {"\"x,y", "\"Hoosiers\"", "a,\"b", "line\nbreak"}) {
         SCOPED_TRACE(team);
         for (int s = 0; s < kFirstRoundSlots; ++s) {
@@ -439,7 +439,7 @@ TEST_F(WizardFlowTest, SaveAsInitialRefusesATeamNameHoldingADoubleQuote) {
         }
         t.state.slots[40] = team;
         t.prompter.shown.clear();
-        newPoolWiz4_cmdSaveAsInit_Click(t.ctx);
+        saveWizardInitialBracket(t.ctx);
         EXPECT_EQ(t.prompter.messages(), std::vector<std::string>{refusedTeamText(team)});
         EXPECT_EQ(readBytes(pool("initial.bkt")), numberedLines(64, "Team "));
         EXPECT_EQ(readBytes(pool("results.bkt")), numberedLines(64, "Team ") + emptyLines(63));
@@ -457,12 +457,12 @@ TEST_F(WizardFlowTest, SaveAsInitialReportsAPlayerFileItCannotWriteAndGoesOn) {
     // A name too long for the file written beside it.
     const std::string longName = std::string(251, 'a') + ".bkt";
     writeBytes(pool(longName), "");
-    newPoolWiz3_cmdnext_Click(t.ctx);
+    wizardPlayersStepNext(t.ctx);
     for (int s = 0; s < kFirstRoundSlots; ++s) {
         t.state.slots[s] = "Typed " + std::to_string(s);
     }
     t.prompter.shown.clear();
-    newPoolWiz4_cmdSaveAsInit_Click(t.ctx);
+    saveWizardInitialBracket(t.ctx);
     const auto messages = t.prompter.messages();
     ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[1], pool(longName));
@@ -475,10 +475,10 @@ TEST_F(WizardFlowTest, ASecondRunStartsWithTheFirstRunsValues) {
     t.state.wizard.points = {"1", "2", "3", "4", "5", "6"};
     throughStepTwo(false);
     EXPECT_EQ(t.state.wizard.fileListDirectory, pool() + "/");
-    newPoolWiz3_cmdnext_Click(t.ctx);
-    newPoolWiz4_Form_Load(t.ctx);
+    wizardPlayersStepNext(t.ctx);
+    onWizardInitialStepShown(t.ctx);
     t.state.slots.fill("X");
-    newPoolWiz4_cmdSaveAsInit_Click(t.ctx);
+    saveWizardInitialBracket(t.ctx);
 
     // The windows keep their fields: the next run shows the pool name, the points and
     // the chosen option; the first-creation work of steps 3 and 4 is not done again.
@@ -486,16 +486,16 @@ TEST_F(WizardFlowTest, ASecondRunStartsWithTheFirstRunsValues) {
     EXPECT_EQ(t.state.wizard.points, (PointTexts{"1", "2", "3", "4", "5", "6"}));
     EXPECT_FALSE(t.state.wizard.downloadChosen);
     t.state.wizard.poolName = "Second";
-    newPoolWiz1_cmdnext_Click(t.ctx);
+    wizardNameStepNext(t.ctx);
     EXPECT_EQ(readBytes(base.file("Second/settings.bkt")), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
-    newPoolWiz2_cmdnext_Click(t.ctx);
-    newPoolWiz3_Form_Load(t.ctx);
+    wizardSourceStepNext(t.ctx);
+    onWizardPlayersStepShown(t.ctx);
     EXPECT_EQ(t.state.wizard.fileListDirectory, pool() + "/");
-    newPoolWiz4_Form_Load(t.ctx);
+    onWizardInitialStepShown(t.ctx);
     EXPECT_TRUE(t.state.options.advance);
 
     // Cancel in step 1 empties the name and keeps the points.
-    newPoolWiz1_cmdCancel_Click(t.ctx);
+    wizardNameStepCancel(t.ctx);
     EXPECT_EQ(t.state.wizard.poolName, "");
     EXPECT_EQ(t.state.wizard.points, (PointTexts{"1", "2", "3", "4", "5", "6"}));
 }

@@ -44,7 +44,7 @@ protected:
 
     void activate() {
         RecordingSurface preview(8000, 6000, false);
-        Form_Activate(ctx, preview);
+        onPrintDialogActivated(ctx, preview);
     }
 
     // The texts of a document, in order.
@@ -72,7 +72,7 @@ TEST_F(PrintFlowTest, ActivationListsThePoolAndDrawsThePreview) {
     test::writeBytes(dir.file("Carl.BKT"), "x\r\n");
 
     RecordingSurface preview(8000, 6000, false);
-    Form_Activate(ctx, preview);
+    onPrintDialogActivated(ctx, preview);
 
     EXPECT_EQ(state.print.status, "");
     EXPECT_THAT(state.print.files, ElementsAre("Ann.bkt", "Bob.bkt", "Carl.BKT", "initial.bkt",
@@ -96,7 +96,7 @@ TEST_F(PrintFlowTest, ActivationListsThePoolAndDrawsThePreview) {
 TEST_F(PrintFlowTest, PrintGivesOneLandscapePageOfTheBracketOnShow) {
     state.slots[3] = "Duke";
     state.setBracketName("Ann");
-    cmdPrint_Click(ctx);
+    printBracketOnShow(ctx);
     ASSERT_EQ(printer.documents.size(), 1u);
     const auto& doc = printer.documents[0];
     EXPECT_EQ(doc.orientation, Orientation::Landscape);
@@ -115,12 +115,12 @@ TEST_F(PrintFlowTest, PrintGivesOneLandscapePageOfTheBracketOnShow) {
 
 TEST_F(PrintFlowTest, NothingSelectedPrintsNothingOrOnlyTheSummary) {
     activate();
-    cmdPrintSelected_Click(ctx);
+    printSelectedBrackets(ctx);
     EXPECT_EQ(state.print.status, "Done.");
     EXPECT_TRUE(printer.documents.empty());
 
     state.print.includeScore = true;
-    cmdPrintSelected_Click(ctx);
+    printSelectedBrackets(ctx);
     ASSERT_EQ(printer.documents.size(), 1u);
     EXPECT_EQ(printer.documents[0].orientation, Orientation::Portrait);
     EXPECT_EQ(texts(printer.documents[0]).front(), "Scores for Season1");
@@ -130,7 +130,7 @@ TEST_F(PrintFlowTest, NothingSelectedPrintsNothingOrOnlyTheSummary) {
 TEST_F(PrintFlowTest, PrintAllPrintsTheSummaryThenEveryEntryInListOrder) {
     activate();
     state.print.includeScore = true;
-    cmdPrintAll_Click(ctx);
+    printAllBrackets(ctx);
 
     ASSERT_EQ(printer.documents.size(), 5u);
     EXPECT_EQ(printer.documents[0].title, "Score Summary");
@@ -157,7 +157,7 @@ TEST_F(PrintFlowTest, PrintAllPrintsTheSummaryThenEveryEntryInListOrder) {
 TEST_F(PrintFlowTest, PrintSelectedPrintsTheSelectionInListOrder) {
     activate();
     state.print.selected = {false, true, false, true};
-    cmdPrintSelected_Click(ctx);
+    printSelectedBrackets(ctx);
     ASSERT_EQ(printer.documents.size(), 2u);
     EXPECT_EQ(printer.documents[0].record->texts[127].text, "Bob");
     EXPECT_EQ(printer.documents[1].record->texts[127].text, "results");
@@ -249,7 +249,7 @@ TEST_F(PrintFlowTest, SummaryErrorsEndTheSummaryAndTheBatchGoesOn) {
         c.breakIt();
         state.print.includeScore = true;
         state.print.selected = {true, false, false, false};
-        cmdPrintSelected_Click(ctx);
+        printSelectedBrackets(ctx);
 
         ASSERT_FALSE(prompter.messages().empty());
         EXPECT_EQ(prompter.messages().front(), c.message);
@@ -267,7 +267,7 @@ TEST_F(PrintFlowTest, SummaryErrorsEndTheSummaryAndTheBatchGoesOn) {
 
 TEST_F(PrintFlowTest, CancelHidesTheDialog) {
     windows.show(WindowId::Print);
-    cmdCancel_Click(ctx);
+    closePrintDialog(ctx);
     EXPECT_FALSE(windows.isVisible(WindowId::Print));
 }
 

@@ -51,7 +51,7 @@ TEST_F(OptionsFlowTest, ActivationLoadsSixFieldsAndReplacesWhatWasTyped) {
         SCOPED_TRACE(c.what);
         writeSettings(c.file);
         t.state.options.points = {"9", "9", "7", "9", "9", "9"};
-        frmOptions::Form_Activate(t.ctx);
+        options_dialog::onActivated(t.ctx);
         EXPECT_EQ(t.state.options.points, c.points);
     }
     EXPECT_TRUE(t.prompter.shown.empty());
@@ -83,7 +83,7 @@ TEST_F(OptionsFlowTest, LoadFailuresAreReportedAndKeepTheFieldsNotRead) {
         TestContext ctx;
         ctx.state.curPath = pool.path();
         ctx.state.options.points = typed;
-        frmOptions::Form_Activate(ctx.ctx);
+        options_dialog::onActivated(ctx.ctx);
         EXPECT_EQ(ctx.prompter.messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(ctx.state.options.points, c.points);
     }
@@ -98,7 +98,7 @@ TEST_F(OptionsFlowTest, SaveSettingsWritesSixLinesHidesAndScores) {
     t.state.slots = results;
     writeSettings("old\r\n");
 
-    frmOptions::cmdSave_Click(t.ctx);
+    options_dialog::save(t.ctx);
 
     EXPECT_EQ(readBytes(pool.file("settings.bkt")), "2\r\n5\r\n10\r\n15\r\n20\r\n30\r\n");
     EXPECT_EQ(t.windows.log, std::vector<std::string>{kHideOptions});
@@ -107,16 +107,16 @@ TEST_F(OptionsFlowTest, SaveSettingsWritesSixLinesHidesAndScores) {
 
     // What was saved is what the next activation loads.
     t.state.options.points = {"0.5", "1", "2", "3", "4", "5"};
-    frmOptions::cmdSave_Click(t.ctx);
+    options_dialog::save(t.ctx);
     t.state.options.points = kDefaultPoints;
-    frmOptions::Form_Activate(t.ctx);
+    options_dialog::onActivated(t.ctx);
     EXPECT_EQ(t.state.options.points, (PointTexts{"0.5", "1", "2", "3", "4", "5"}));
 }
 
 TEST_F(OptionsFlowTest, FailedSaveSaysWhyAndShowsTheDialogAgain) {
     t.state.curPath = pool.file("gone");
     t.state.options.points[2] = "7";
-    frmOptions::cmdSave_Click(t.ctx);
+    options_dialog::save(t.ctx);
     EXPECT_EQ(t.prompter.messages(), std::vector<std::string>{"No such file or directory" +
                                                               pool.file("gone") + "/settings.bkt"});
     EXPECT_EQ(t.windows.log, std::vector<std::string>{kShowOptions});
@@ -133,23 +133,23 @@ TEST_F(OptionsFlowTest, CancelHidesAndTypedValuesScoreUntilTheNextActivation) {
     t.state.slots[112] = "Elite";
 
     t.state.options.points[2] = "7";  // typed into points8
-    frmOptions::Command1_Click(t.ctx);
+    options_dialog::cancel(t.ctx);
     EXPECT_EQ(t.windows.log, std::vector<std::string>{kHideOptions});
     EXPECT_EQ(t.state.options.points[2], "7");
     EXPECT_EQ(readBytes(pool.file("settings.bkt")), "2\r\n5\r\n10\r\n15\r\n20\r\n30\r\n");
 
-    Score_Click(t.ctx);
+    scoreBracketOnShow(t.ctx);
     EXPECT_EQ(t.state.scoreText, "score:  7");
 
-    frmOptions::Form_Activate(t.ctx);
-    Score_Click(t.ctx);
+    options_dialog::onActivated(t.ctx);
+    scoreBracketOnShow(t.ctx);
     EXPECT_EQ(t.state.scoreText, "score:  10");
 }
 
 TEST_F(OptionsFlowTest, LosingFocusValidatesOnlyThatField) {
     t.state.options.points = {"", "3 apples", "1.50", "x", "1e999", "&H10"};
     for (int field = 0; field < 6; ++field) {
-        frmOptions::points_LostFocus(t.ctx, field);
+        options_dialog::onPointFieldLeft(t.ctx, field);
         if (field == 0) {
             EXPECT_EQ(t.state.options.points,
                       (PointTexts{"0", "3 apples", "1.50", "x", "1e999", "&H10"}));

@@ -52,7 +52,7 @@ TEST(ScoreAllOutOfMemory, TheRunEndsWithTheErrorOnItsOwnThread) {
         TestContext t;
         t.state.curPath = pool.path();
         t.state.scoreAll.dirPath = pool.path();
-        frmScoreAll::scoreAll(t.ctx, 2);
+        season_report::scoreAll(t.ctx, 2);
         ASSERT_EQ(t.state.scoreAll.list.size(), 2u);
     }
     const std::size_t before = threadsOfTheProcess();
@@ -69,7 +69,7 @@ TEST(ScoreAllOutOfMemory, TheRunEndsWithTheErrorOnItsOwnThread) {
             t.state.curPath = pool.path();
             t.state.scoreAll.dirPath = pool.path();
             test::FailAllocationOfSize failing(333333);
-            EXPECT_THROW(frmScoreAll::scoreAll(t.ctx, threads), std::bad_alloc);
+            EXPECT_THROW(season_report::scoreAll(t.ctx, threads), std::bad_alloc);
             EXPECT_TRUE(failing.failed());
             EXPECT_EQ(threadsOfTheProcess(), before);
             EXPECT_TRUE(t.prompter.shown.empty());

@@ -85,7 +85,7 @@ protected:
 
 TEST_F(ScoreAllTest, PoolWithoutPlayersGivesTheHeadingsOnly) {
     t.state.options.seasonDir = "Office";  // not the name of the directory being scored
-    frmScoreAll::Form_Activate(t.ctx);
+    season_report::onActivated(t.ctx);
 
     EXPECT_TRUE(t.prompter.shown.empty());
     EXPECT_TRUE(t.state.scoreAll.list.empty());
@@ -105,7 +105,7 @@ TEST_F(ScoreAllTest, ListRunsUpByTotalAndTheSummaryDown) {
     writeBracket("Ann", picksWithTotal(123));
     writeBracket("Bob", picksWithTotal(5));
     writeBracket("Cal", picksWithTotal(42, "T7"));
-    frmScoreAll::Form_Activate(t.ctx);
+    season_report::onActivated(t.ctx);
 
     EXPECT_TRUE(t.prompter.shown.empty());
     EXPECT_EQ(t.state.scoreAll.list,
@@ -132,7 +132,7 @@ TEST_F(ScoreAllTest, EqualTotalsAreSummarisedInDescendingNameOrderAndPaddingHold
     writeBracket("Dan", picksWithTotal(42));
     writeBracket("Nine", picksWithTotal(9));
     writeBracket("Ninety", picksWithTotal(99));
-    frmScoreAll::Form_Activate(t.ctx);
+    season_report::onActivated(t.ctx);
 
     EXPECT_EQ(t.state.scoreAll.list,
               (std::vector<std::string>{"   9  Nine", "  42  amy", "  42  Dan", "  99  Ninety"}));
@@ -158,7 +158,7 @@ TEST_F(ScoreAllTest, AccentedNamesSortWithoutRegardToCase) {
                              "Zo\xC3\xAB"}) {
         writeBracket(name, picksWithTotal(42));
     }
-    frmScoreAll::Form_Activate(t.ctx);
+    season_report::onActivated(t.ctx);
     const std::vector<std::string> expected = {"  42  Zo\xC3\xAB",
                                                "  42  \xC3\xA0"
                                                "dam",
@@ -185,22 +185,22 @@ TEST_F(ScoreAllTest, TheListIsInOrderWhileAMessageIsShown) {
     writeBytes(pool.file("Bob.bkt"), linesFile(64));
     std::vector<std::string> shownWithMessage;
     t.prompter.onMessage = [&](const std::string&) { shownWithMessage = t.state.scoreAll.list; };
-    frmScoreAll::Form_Activate(t.ctx);
+    season_report::onActivated(t.ctx);
     EXPECT_EQ(shownWithMessage, (std::vector<std::string>{"   5  Bea", "  42  Ann"}));
 }
 
-TEST_F(ScoreAllTest, Dir1ChangeReportsADirectoryItCannotList) {
+TEST_F(ScoreAllTest, PoolChangeReportsADirectoryItCannotList) {
     writeBytes(pool.file("plain"), "");
     t.state.scoreAll.dirPath = pool.file("plain");
     t.state.scoreAll.files = {"old.bkt"};
-    frmScoreAll::Dir1_Change(t.ctx);
+    season_report::onPoolChanged(t.ctx);
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{"An error occured in Sub Dir1_Change() Scoreall. Not a "
                                        "directory"});
     t.prompter.shown.clear();
     writeBracket("Ann", picksWithTotal(5));
     t.state.scoreAll.dirPath = pool.path();
-    frmScoreAll::Dir1_Change(t.ctx);
+    season_report::onPoolChanged(t.ctx);
     EXPECT_TRUE(t.prompter.shown.empty());
     EXPECT_EQ(t.state.scoreAll.files, (std::vector<std::string>{"Ann.bkt", "initial.bkt", "plain",
                                                                 "results.bkt", "settings.bkt"}));
@@ -225,7 +225,7 @@ TEST_F(ScoreAllTest, OnlyLowerCaseBktFilesOtherThanTheReservedOnesAreScored) {
     writeBytes(pool.file("Bob.BKT"), bracketFileBytes(resultsBracket()));
     writeBytes(pool.file("notes.txt"), linesFile(127));
     writeBytes(pool.file("Score.htm"), "old");
-    frmScoreAll::Form_Activate(t.ctx);
+    season_report::onActivated(t.ctx);
 
     EXPECT_TRUE(t.prompter.shown.empty());
     EXPECT_EQ(t.state.scoreAll.list, (std::vector<std::string>{" 354  Initial", " 354  Settings"}));
@@ -238,7 +238,7 @@ TEST_F(ScoreAllTest, OnlyLowerCaseBktFilesOtherThanTheReservedOnesAreScored) {
 
 TEST_F(ScoreAllTest, EmptyChampionSlotIsReported) {
     writeBracket("Ann", picksWithTotal(0, ""));
-    frmScoreAll::Form_Activate(t.ctx);
+    season_report::onActivated(t.ctx);
     EXPECT_NE(readBytes(pool.file("Score.htm"))
                   .find("Total Points: 0<br>\r\nDid not pick a team to win.<p>\r\n<p><p> <h>"),
               std::string::npos);
@@ -249,7 +249,7 @@ TEST_F(ScoreAllTest, ShortResultsFileEndsTheRunWithoutAPage) {
     writeBytes(pool.file("results.bkt"), linesFile(100));
     t.state.scoreAll.list = {"  42  Old"};
     t.state.scoreAll.webVisible = true;
-    frmScoreAll::Form_Activate(t.ctx);
+    season_report::onActivated(t.ctx);
 
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{kCorrupt + std::string("ScoreAllEOF 100")});
@@ -264,7 +264,7 @@ TEST_F(ScoreAllTest, ShortPlayerFileIsReportedAndSkipped) {
     writeBytes(pool.file("Bob.bkt"), linesFile(64));
     writeBytes(pool.file("Cat.bkt"), "");
     writeBracket("Dee", picksWithTotal(7));
-    frmScoreAll::Form_Activate(t.ctx);
+    season_report::onActivated(t.ctx);
 
     EXPECT_EQ(t.prompter.messages(),
               (std::vector<std::string>{kCorrupt + std::string("Score_Click 64"),
@@ -280,7 +280,7 @@ TEST_F(ScoreAllTest, ShortPlayerFileIsReportedAndSkipped) {
 TEST_F(ScoreAllTest, HtmlSpecialCharactersInNamesAreEscapedOnThePageOnly) {
     t.state.options.seasonDir = "R&D <East>";
     writeBracket("Al <b>&", picksWithTotal(0, "Texas A&M"));
-    frmScoreAll::Form_Activate(t.ctx);
+    season_report::onActivated(t.ctx);
 
     EXPECT_EQ(t.state.scoreAll.list, std::vector<std::string>{"   0  Al <b>&"});
     const std::string page = readBytes(pool.file("Score.htm"));
@@ -294,7 +294,7 @@ TEST_F(ScoreAllTest, NamesAreWrittenInWindows1252) {
     writeBracket("Jos\xC3\xA9", picksWithTotal(0,
                                                "Qu\xC3\xA9"
                                                "bec"));
-    frmScoreAll::Form_Activate(t.ctx);
+    season_report::onActivated(t.ctx);
     const std::string page = readBytes(pool.file("Score.htm"));
     EXPECT_NE(page.find("<b>Jos\xE9:</b>"), std::string::npos);
     EXPECT_NE(page.find("<i>Qu\xE9"
@@ -308,7 +308,7 @@ TEST_F(ScoreAllTest, FailedPageWriteLeavesTheEarlierPageWhole) {
     writeBracket("Ann", resultsBracket());
     {
         test::FileSizeLimit limit(100);
-        frmScoreAll::Form_Activate(t.ctx);
+        season_report::onActivated(t.ctx);
     }
 
     EXPECT_EQ(t.prompter.messages(),
@@ -358,7 +358,7 @@ TEST_F(ScoreAllTest, RunErrorsAreReportedAndLeaveNoPage) {
         writeBytes(dir.file("Bob.bkt"), bracketFileBytes(bob));
         tc.state.options.points = c.points;
         tc.state.scoreAll.list = {"  42  Old"};
-        frmScoreAll::Form_Activate(tc.ctx);
+        season_report::onActivated(tc.ctx);
 
         EXPECT_EQ(tc.prompter.messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(tc.state.scoreAll.list, c.list);
@@ -368,12 +368,12 @@ TEST_F(ScoreAllTest, RunErrorsAreReportedAndLeaveNoPage) {
 }
 
 TEST_F(ScoreAllTest, MissingPoolDirectoryOnActivationStartsNoRun) {
-    frmScoreAll::Form_Activate(t.ctx);
+    season_report::onActivated(t.ctx);
     ASSERT_TRUE(t.state.scoreAll.webVisible);
     t.prompter.shown.clear();
 
     t.state.curPath = pool.file("gone");
-    frmScoreAll::Form_Activate(t.ctx);
+    season_report::onActivated(t.ctx);
     EXPECT_EQ(t.prompter.messages(), std::vector<std::string>{std::string(kScoreAllLoadError) +
                                                               "No such file or directory"});
     EXPECT_EQ(t.state.scoreAll.dirPath, pool.path());
@@ -382,17 +382,17 @@ TEST_F(ScoreAllTest, MissingPoolDirectoryOnActivationStartsNoRun) {
 
 TEST_F(ScoreAllTest, ScoreAllRereadsThePoolAndCancelHidesTheWindow) {
     t.state.options.points = kUnitPoints;
-    frmScoreAll::Form_Activate(t.ctx);
+    season_report::onActivated(t.ctx);
     EXPECT_TRUE(t.state.scoreAll.list.empty());
     const int writes = t.state.scoreAll.pageWrites;
 
     writeBracket("Ann", picksWithTotal(5));
-    frmScoreAll::Score_Click(t.ctx);
+    season_report::scoreSeason(t.ctx);
     EXPECT_EQ(t.state.scoreAll.list, std::vector<std::string>{"   5  Ann"});
     EXPECT_EQ(t.state.scoreAll.pageWrites, writes + 1);
 
     t.windows.show(WindowId::ScoreAll);
-    frmScoreAll::cmdCancel_Click(t.ctx);
+    season_report::close(t.ctx);
     EXPECT_FALSE(t.windows.isVisible(WindowId::ScoreAll));
     EXPECT_EQ(t.state.scoreAll.list, std::vector<std::string>{"   5  Ann"});
     EXPECT_TRUE(std::filesystem::exists(pool.file("Score.htm")));

@@ -115,7 +115,7 @@ RunOutcome runOn(const Pool& pool, int threads, std::vector<std::string> listedB
                                     std::filesystem::exists(pool.dir.file("Score.htm")),
                                     std::this_thread::get_id() == caller});
     };
-    frmScoreAll::scoreAll(t.ctx, threads);
+    season_report::scoreAll(t.ctx, threads);
     outcome.list = t.state.scoreAll.list;
     if (std::filesystem::exists(pool.dir.file("Score.htm"))) {
         outcome.page = readBytes(pool.dir.file("Score.htm"));

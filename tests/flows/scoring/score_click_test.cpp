@@ -46,7 +46,7 @@ TEST_F(ScoreClickTest, ColoursPicksAndShowsTheScore) {
     t.state.slots[100] = "Anybody";
     t.state.slotColours[100] = kLightGrey;
 
-    Score_Click(t.ctx);
+    scoreBracketOnShow(t.ctx);
 
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(t.state.slotColours[64], kWrongRed);
@@ -62,7 +62,7 @@ TEST_F(ScoreClickTest, UsesThePointTextsOnShowAndIgnoresFieldsAfterThe127th) {
     writeBytes(pool.file("results.bkt"), bracketFileBytes(results) + "extra\r\nmore,fields\r\n");
     t.state.slots = results;
     t.state.options.points = {"0.5", "0", "0", "0", "0", "-3"};
-    Score_Click(t.ctx);
+    scoreBracketOnShow(t.ctx);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(t.state.scoreText, "score: -3");
 }
@@ -73,7 +73,7 @@ TEST_F(ScoreClickTest, ShortResultsFileIsReportedAndNothingIsColoured) {
     writeBytes(pool.file("results.bkt"), bytes);
     t.state.slots = results;
 
-    Score_Click(t.ctx);
+    scoreBracketOnShow(t.ctx);
 
     EXPECT_EQ(messages(),
               std::vector<std::string>{
@@ -87,7 +87,7 @@ TEST_F(ScoreClickTest, ShortResultsFileIsReportedAndNothingIsColoured) {
 
 TEST_F(ScoreClickTest, EmptyResultsFileCountsZeroFields) {
     writeBytes(pool.file("results.bkt"), "");
-    Score_Click(t.ctx);
+    scoreBracketOnShow(t.ctx);
     EXPECT_EQ(messages(), std::vector<std::string>{"A file input error has occured.  It appears "
                                                    "the file is corrupt: Score_Click 0"});
 }
@@ -127,7 +127,7 @@ TEST_F(ScoreClickTest, ErrorsNameTheProcedureAndThePoolAndKeepTheLabel) {
             std::remove(pool.file("results.bkt").c_str());
         }
 
-        Score_Click(ctx.ctx);
+        scoreBracketOnShow(ctx.ctx);
 
         EXPECT_EQ(ctx.prompter.messages(),
                   std::vector<std::string>{kErrorPrefix + c.description + " " + pool.path()});
@@ -144,7 +144,7 @@ TEST_F(ScoreClickTest, PointTextThatIsNotANumberIsHarmlessWhileItsRoundEarnsNoth
     t.state.slots = results;
     t.state.slots[126] = "Someone else";
     t.state.options.points[5] = "";
-    Score_Click(t.ctx);
+    scoreBracketOnShow(t.ctx);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(t.state.scoreText, "score:  324");
     EXPECT_EQ(t.state.slotColours[126], kWrongRed);

@@ -292,12 +292,12 @@ TEST_F(StandingsDoneTest, APageThatCannotBeWrittenIsReported) {
 
 TEST(StandingsCommands, TheMenuItemShowsTheWindowAndAsksForAComputation) {
     test::TestContext t;
-    frmStandings::standings_Click(t.ctx);
+    standings::open(t.ctx);
     EXPECT_TRUE(t.windows.isVisible(WindowId::Standings));
     EXPECT_EQ(t.state.standings.requests, 1);
-    frmStandings::cmdRefresh_Click(t.ctx);
+    standings::refresh(t.ctx);
     EXPECT_EQ(t.state.standings.requests, 2);
-    frmStandings::cmdClose_Click(t.ctx);
+    standings::close(t.ctx);
     EXPECT_FALSE(t.windows.isVisible(WindowId::Standings));
 }
 

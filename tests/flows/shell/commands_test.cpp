@@ -53,7 +53,7 @@ protected:
         writeBytes(file("Ann.bkt"), bracketFileBytes(teams("Ann ")));
         t.state.basePath = base.path() + "/";
         t.state.curPath = pool;
-        t.state.file1Path = pool;
+        t.state.fileListPath = pool;
         t.state.seasonLabel = "Office";
         t.ctx.random = [] { return 0.42175; };
     }
@@ -76,7 +76,7 @@ TEST_F(CommandsTest, NewBracketAsksForANameWithARandomDefault) {
         u.state.curPath = pool;
         u.ctx.random = [&] { return c.fraction; };
         u.prompter.inputs = {""};
-        newBracket_Click(u.ctx);
+        newBracket(u.ctx);
         ASSERT_EQ(u.prompter.shown.size(), 1u);
         EXPECT_EQ(u.prompter.shown[0].kind, "input");
         EXPECT_EQ(u.prompter.shown[0].text, "Enter a Player Name for the new Bracket:");
@@ -92,7 +92,7 @@ TEST_F(CommandsTest, NewBracketEndsOnCancelAndOnTheReservedNames) {
         t.state.slots = teams("Shown ");
         t.state.setBracketName("Ann");
         t.prompter.inputs = {answer};
-        newBracket_Click(t.ctx);
+        newBracket(t.ctx);
         EXPECT_TRUE(t.prompter.messages().empty());
         EXPECT_EQ(t.state.slots, initialTeams);
         EXPECT_EQ(t.state.bracketName, "initial");
@@ -115,7 +115,7 @@ TEST_F(CommandsTest, NewBracketOverAnExistingPlayerAsksBeforeReplacingTheFile) {
         t.prompter.shown.clear();
         t.prompter.inputs = {"Ann"};
         t.prompter.answers = {c.answer};
-        cmdnewBracket_Click(t.ctx);
+        newBracketButton(t.ctx);
         // One question, with No the default; the initial bracket has 63 empty slots, yet
         // the completeness question is not asked.
         ASSERT_EQ(t.prompter.messages(),
@@ -139,7 +139,7 @@ TEST_F(CommandsTest, NewBracketOverAnExistingPlayerAsksBeforeReplacingTheFile) {
 TEST_F(CommandsTest, NewBracketTakesInitialWithACapitalAsAPlayer) {
     const std::string initialBefore = readBytes(file("initial.bkt"));
     t.prompter.inputs = {"Initial"};
-    newBracket_Click(t.ctx);
+    newBracket(t.ctx);
     EXPECT_TRUE(t.prompter.messages().empty());
     EXPECT_EQ(t.state.bracketName, "Initial");
     EXPECT_TRUE(t.state.options.advance);
@@ -155,7 +155,7 @@ TEST_F(CommandsTest, NewBracketWithoutAnInitialBracketSavesWhatTheSlotsHeld) {
     const BracketSlots shown = teams("Shown ");
     t.state.slots = shown;
     t.prompter.inputs = {"Cy"};
-    newBracket_Click(t.ctx);
+    newBracket(t.ctx);
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{"Error from Sub loadBkt(filename) No such file or "
                                        "directory     " +
@@ -171,7 +171,7 @@ TEST_F(CommandsTest, NewBracketSetsCheckOnSaveAgainWhenTheSaveFails) {
     // A directory in the way of the player's file makes the save fail.
     fs::create_directory(file("Dee.bkt"));
     t.prompter.inputs = {"Dee"};
-    newBracket_Click(t.ctx);
+    newBracket(t.ctx);
     // Something named like the player's file is there: asked first, and answered Yes.
     ASSERT_EQ(t.prompter.messages().size(), 2u);
     EXPECT_EQ(t.prompter.messages()[0], replaceBracketText("Dee"));
@@ -189,14 +189,14 @@ TEST_F(CommandsTest, NamesThatWouldLeaveThePoolDirectoryAreRefused) {
         FakePrompter& p = t.prompter;
         p.shown.clear();
         p.inputs = {name};
-        newBracket_Click(t.ctx);
+        newBracket(t.ctx);
         EXPECT_EQ(p.messages(), std::vector<std::string>{refusedNameText("player", name)});
 
         // The same name chosen in the save dialog (a separator there ends the directory).
         if (name.find('/') == std::string::npos) {
             p.shown.clear();
             p.saves = {"/elsewhere/" + name + ".bkt"};
-            SaveAs_Click(t.ctx);
+            saveBracketAs(t.ctx);
             EXPECT_EQ(p.messages(), std::vector<std::string>{refusedNameText("player", name)});
         }
 
@@ -209,7 +209,7 @@ TEST_F(CommandsTest, NamesThatWouldLeaveThePoolDirectoryAreRefused) {
     // under that name is refused as well.
     t.prompter.shown.clear();
     t.state.setBracketName("../Escape");
-    save_Click(t.ctx);
+    saveBracket(t.ctx);
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{refusedNameText("player", "../Escape")});
     EXPECT_EQ(filesIn(base.path()), std::set<std::string>{"Office"});
@@ -222,10 +222,10 @@ TEST_F(CommandsTest, SavesOfTheInitialAndResultsBracketsNeverAsk) {
         const char* savedName;
         bool advance;
     } cases[] = {
-        {save_Click, "initial", "initial", false},
-        {cmdSave_Click, "results", "results", true},
-        {initial_Click, "Ann", "initial", false},
-        {results_Click, "initial", "results", true},
+        {saveBracket, "initial", "initial", false},
+        {saveBracketButton, "results", "results", true},
+        {saveAsInitialBracket, "Ann", "initial", false},
+        {saveAsResultsBracket, "initial", "results", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.savedName);
@@ -248,7 +248,7 @@ TEST_F(CommandsTest, SaveBracketAsWritesIntoThePoolUnderTheChosenName) {
     t.state.slots = teams("Full ");
     t.state.setBracketName("Ann");
     t.prompter.saves = {elsewhere.file("Zoë.bkt")};
-    SaveAs_Click(t.ctx);
+    saveBracketAs(t.ctx);
 
     ASSERT_FALSE(t.prompter.shown.empty());
     const SaveDialogRequest& request = t.prompter.shown[0].save;
@@ -278,7 +278,7 @@ TEST_F(CommandsTest, SaveBracketAsCancelledOrGivenAShortName) {
         SCOPED_TRACE(c.chosen.value_or("cancel"));
         t.prompter.shown.clear();
         t.prompter.saves = {c.chosen};
-        SaveAs_Click(t.ctx);
+        saveBracketAs(t.ctx);
         EXPECT_EQ(t.prompter.messages(), c.messages);
         EXPECT_EQ(filesIn(pool), (std::set<std::string>{"Ann.bkt", "initial.bkt", "results.bkt"}));
         EXPECT_EQ(t.state.bracketName, "Initial");
@@ -289,7 +289,7 @@ TEST_F(CommandsTest, SaveBracketAsAsksAboutAnIncompleteBracket) {
     t.state.slots = teams("Few ", 64);
     t.prompter.saves = {"/x/Eve.bkt"};
     t.prompter.answers = {Answer::Ok, Answer::No};
-    SaveAs_Click(t.ctx);
+    saveBracketAs(t.ctx);
     EXPECT_EQ(t.prompter.messages(), (std::vector<std::string>{"Eve", kNotFilledOut}));
     EXPECT_FALSE(fs::exists(file("Eve.bkt")));
     EXPECT_EQ(t.state.bracketName, "Initial");
@@ -300,7 +300,7 @@ TEST_F(CommandsTest, ClearBracketEmptiesTheSlotsAndNothingElse) {
     t.state.slotColours[70] = kCorrectGreen;
     t.state.scoreText = "Score:  42";
     const AppState before = t.state;
-    clearBracket_Click(t.ctx);
+    clearBracket(t.ctx);
     EXPECT_EQ(t.state.slots, BracketSlots{});
     EXPECT_EQ(t.state.bracketName, before.bracketName);
     EXPECT_EQ(t.state.options.advance, before.options.advance);
@@ -310,7 +310,7 @@ TEST_F(CommandsTest, ClearBracketEmptiesTheSlotsAndNothingElse) {
 
     // Saving the cleared player's bracket asks; No writes nothing.
     t.prompter.answers = {Answer::No};
-    save_Click(t.ctx);
+    saveBracket(t.ctx);
     EXPECT_EQ(t.prompter.messages(), std::vector<std::string>{kNotFilledOut});
     EXPECT_EQ(t.prompter.shown[0].buttons, Buttons::YesNo);
     EXPECT_EQ(readBytes(file("Ann.bkt")), bracketFileBytes(teams("Ann ")));
@@ -319,7 +319,7 @@ TEST_F(CommandsTest, ClearBracketEmptiesTheSlotsAndNothingElse) {
     t.prompter.shown.clear();
     t.state.quickPool.text = "Office";
     t.state.quickPlayer.text = "results";
-    quickplayer_Click(t.ctx);
+    onPlayerChosen(t.ctx);
     EXPECT_TRUE(t.prompter.shown.empty());
     EXPECT_EQ(t.state.bracketName, "results");
 }
@@ -329,10 +329,10 @@ TEST_F(CommandsTest, WindowCommandsShowTheirWindowsAndExitClosesTheMainWindow) {
         void (*handler)(Context&);
         WindowId window;
     } cases[] = {
-        {newPool_Click, WindowId::Wizard1},
-        {menuPrint_Click, WindowId::Print},
-        {scoreAll_Click, WindowId::ScoreAll},
-        {options_Click, WindowId::Options},
+        {startNewPool, WindowId::Wizard1},
+        {openPrintDialog, WindowId::Print},
+        {openSeasonReport, WindowId::ScoreAll},
+        {openOptions, WindowId::Options},
     };
     for (const auto& c : cases) {
         TestContext u;
@@ -342,7 +342,7 @@ TEST_F(CommandsTest, WindowCommandsShowTheirWindowsAndExitClosesTheMainWindow) {
     }
 
     TestContext u;
-    mnuexit_Click(u.ctx);
+    exitProgram(u.ctx);
     EXPECT_TRUE(u.windows.mainClosed);
     EXPECT_TRUE(u.windows.log.empty());
     EXPECT_TRUE(u.prompter.shown.empty());
@@ -379,21 +379,22 @@ TEST_F(CommandsTest, ErrorsReachingACommandShowItsPrefix) {
         const char* currentPool;  // a missing pool makes the loads and saves report
         const char* prefix;
     } cases[] = {
-        {newPool_Click, Fault::Windows, "Office", "An error occured in Sub newPool_Click(). "},
-        {newBracket_Click, Fault::Random, "Office", "An error occured in Sub newBracket_Click(). "},
+        {startNewPool, Fault::Windows, "Office", "An error occured in Sub newPool_Click(). "},
+        {newBracket, Fault::Random, "Office", "An error occured in Sub newBracket_Click(). "},
         // The button runs New Bracket, whose own report catches the error.
-        {cmdnewBracket_Click, Fault::Random, "Office",
-         "An error occured in Sub newBracket_Click(). "},
-        {save_Click, Fault::Prompter, "Office", "An error occured in Sub save_Click(). "},
-        {cmdSave_Click, Fault::Prompter, "Office", "An error occured in Sub cmdSave_Click(). "},
-        {initial_Click, Fault::Prompter, "Missing", "An error occured in Sub initial_Click(). "},
-        {loadInitial_Click, Fault::Prompter, "Missing",
+        {newBracketButton, Fault::Random, "Office", "An error occured in Sub newBracket_Click(). "},
+        {saveBracket, Fault::Prompter, "Office", "An error occured in Sub save_Click(). "},
+        {saveBracketButton, Fault::Prompter, "Office", "An error occured in Sub cmdSave_Click(). "},
+        {saveAsInitialBracket, Fault::Prompter, "Missing",
+         "An error occured in Sub initial_Click(). "},
+        {loadInitialBracket, Fault::Prompter, "Missing",
          "An error occured in Sub loadInitial_Click(). "},
-        {loadResults_Click, Fault::Prompter, "Missing",
+        {loadResultsBracket, Fault::Prompter, "Missing",
          "An error occured in Sub loadResults_Click(). "},
-        {results_Click, Fault::Prompter, "Missing", "An error occured in Sub results_Click() . "},
-        {scoreAll_Click, Fault::Windows, "Office", "An error occured in Sub scoreAll_Click(). "},
-        {options_Click, Fault::Windows, "Office", "An error occured in Sub options_Click(). "},
+        {saveAsResultsBracket, Fault::Prompter, "Missing",
+         "An error occured in Sub results_Click() . "},
+        {openSeasonReport, Fault::Windows, "Office", "An error occured in Sub scoreAll_Click(). "},
+        {openOptions, Fault::Windows, "Office", "An error occured in Sub options_Click(). "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prefix);
@@ -430,38 +431,38 @@ TEST_F(CommandsTest, EveryLoadAndSaveSetsTheAdvanceFlagByTheBracketName) {
         const char* name;
         bool advance;
     } steps[] = {
-        {"load results", [&] { loadResults_Click(t.ctx); }, "results", true},
-        {"load initial", [&] { loadInitial_Click(t.ctx); }, "initial", false},
+        {"load results", [&] { loadResultsBracket(t.ctx); }, "results", true},
+        {"load initial", [&] { loadInitialBracket(t.ctx); }, "initial", false},
         {"open Ann",
          [&] {
              t.state.quickPlayer.text = "Ann";
-             quickplayer_Click(t.ctx);
+             onPlayerChosen(t.ctx);
          },
          "Ann", true},
-        {"save as initial", [&] { initial_Click(t.ctx); }, "initial", false},
-        {"save as results", [&] { results_Click(t.ctx); }, "results", true},
+        {"save as initial", [&] { saveAsInitialBracket(t.ctx); }, "initial", false},
+        {"save as results", [&] { saveAsResultsBracket(t.ctx); }, "results", true},
         {"open initial",
          [&] {
              t.state.quickPlayer.text = "initial";
-             quickplayer_Click(t.ctx);
+             onPlayerChosen(t.ctx);
          },
          "initial", false},
         {"open Initial",
          [&] {
              t.state.quickPlayer.text = "Initial";
-             quickplayer_Click(t.ctx);
+             onPlayerChosen(t.ctx);
          },
          "Initial", true},
         {"save as Dee",
          [&] {
              t.prompter.saves = {"/x/Dee.bkt"};
-             SaveAs_Click(t.ctx);
+             saveBracketAs(t.ctx);
          },
          "Dee", true},
         {"new bracket Fay",
          [&] {
              t.prompter.inputs = {"Fay"};
-             newBracket_Click(t.ctx);
+             newBracket(t.ctx);
          },
          "Fay", true},
     };

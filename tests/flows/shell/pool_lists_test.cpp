@@ -93,9 +93,9 @@ Names between(const std::string& text, const std::string& begin, const std::stri
 const ListCase kLists[] = {
     {"player box",
      [](test::TestContext& t, const std::string& dir) {
-         t.state.file1Path = dir;
+         t.state.fileListPath = dir;
          t.state.quickPool.text = "Office";
-         quickplayer_GotFocus(t.ctx);
+         onPlayerBoxFocused(t.ctx);
          return t.state.quickPlayer.items;
      },
      kBrackets,
@@ -103,7 +103,7 @@ const ListCase kLists[] = {
     {"print list",
      [](test::TestContext& t, const std::string&) {
          test::RecordingSurface preview(8000, 6000, false);
-         Form_Activate(t.ctx, preview);
+         onPrintDialogActivated(t.ctx, preview);
          return t.state.print.list;
      },
      kBrackets,
@@ -113,7 +113,7 @@ const ListCase kLists[] = {
          test::RecordingPrinter printer;
          t.ctx.printer = &printer;
          test::RecordingSurface preview(8000, 6000, false);
-         Form_Activate(t.ctx, preview);
+         onPrintDialogActivated(t.ctx, preview);
          printSummary(t.ctx);
          Names names;
          for (const auto& text : printer.documents.at(0).record->texts) {
@@ -128,7 +128,7 @@ const ListCase kLists[] = {
      {}},
     {"season report",
      [](test::TestContext& t, const std::string& dir) {
-         frmScoreAll::Form_Activate(t.ctx);
+         season_report::onActivated(t.ctx);
          EXPECT_EQ(t.state.scoreAll.list.size(), 3u);
          return between(readBytes(dir + "/Score.htm"), "<b>", ":</b><br>");
      },
@@ -152,7 +152,7 @@ const ListCase kLists[] = {
              t.state.slots[s] = "Typed " + std::to_string(s);
          }
          t.state.wizard.downloadChosen = false;
-         newPoolWiz4_cmdSaveAsInit_Click(t.ctx);
+         saveWizardInitialBracket(t.ctx);
          // After its own message the copy names each file it writes.
          Names names;
          const auto messages = t.prompter.messages();

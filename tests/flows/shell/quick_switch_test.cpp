@@ -44,7 +44,7 @@ protected:
 
         t.state.basePath = basePath;
         setCurPath(t.state, basePath + "Office");
-        t.state.file1Path = basePath + "Office";
+        t.state.fileListPath = basePath + "Office";
         t.state.seasonLabel = "Office";
         t.state.slots = teams("Ann ");
         t.state.setBracketName("Ann");
@@ -58,14 +58,14 @@ protected:
         return basePath + pool + "/" + name;
     }
     void choosePool(const std::string& name) {
-        Quickpool_GotFocus(t.ctx);
+        onPoolBoxFocused(t.ctx);
         t.state.quickPool.text = name;
-        Quickpool_click(t.ctx);
+        onPoolChosen(t.ctx);
     }
     void choosePlayer(const std::string& name) {
-        quickplayer_GotFocus(t.ctx);
+        onPlayerBoxFocused(t.ctx);
         t.state.quickPlayer.text = name;
-        quickplayer_Click(t.ctx);
+        onPlayerChosen(t.ctx);
     }
 
     TempDir base;
@@ -76,15 +76,15 @@ protected:
 TEST_F(QuickSwitchTest, PoolListIsReadAfreshOnEachFocus) {
     fs::create_directory(base.file("archive"));
     fs::create_directory(base.file(".hidden"));
-    Quickpool_GotFocus(t.ctx);
+    onPoolBoxFocused(t.ctx);
     EXPECT_EQ(t.state.quickPool.items, (Names{"archive", "Home", "Office"}));
     EXPECT_EQ(t.state.quickPool.text, "");
-    EXPECT_EQ(t.state.dir1Path, basePath);
+    EXPECT_EQ(t.state.poolListPath, basePath);
 
     fs::create_directory(base.file("Zeta"));
     fs::remove(base.file("archive"));
     t.state.quickPool.text = "typed";
-    Quickpool_GotFocus(t.ctx);
+    onPoolBoxFocused(t.ctx);
     EXPECT_EQ(t.state.quickPool.items, (Names{"Home", "Office", "Zeta"}));
     EXPECT_EQ(t.state.quickPool.text, "");
     EXPECT_TRUE(t.prompter.shown.empty());
@@ -93,7 +93,7 @@ TEST_F(QuickSwitchTest, PoolListIsReadAfreshOnEachFocus) {
 TEST_F(QuickSwitchTest, MissingBaseDirectoryLeavesThePoolListEmpty) {
     t.state.basePath = base.file("gone") + "/";
     t.state.quickPool.items = {"Office"};
-    Quickpool_GotFocus(t.ctx);
+    onPoolBoxFocused(t.ctx);
     EXPECT_EQ(t.prompter.messages(),
               Names{"An error occured in Sub Quickpool_GotFocus(). No such file or directory"});
     EXPECT_TRUE(t.state.quickPool.items.empty());
@@ -107,7 +107,7 @@ TEST_F(QuickSwitchTest, PoolSwitchOpensTheInitialBracketOnceUnsavedPicksAreDropp
     ASSERT_EQ(t.prompter.messages(), Names{unsavedPicksText("Ann")});
     t.prompter.shown.clear();
     EXPECT_EQ(getcurPath(t.state), basePath + "Home");
-    EXPECT_EQ(t.state.file1Path, basePath + "Home");
+    EXPECT_EQ(t.state.fileListPath, basePath + "Home");
     EXPECT_EQ(t.state.seasonLabel, "Home");
     EXPECT_EQ(t.state.slots, teams("Home ", 64));
     EXPECT_EQ(t.state.bracketName, "initial");
@@ -115,10 +115,10 @@ TEST_F(QuickSwitchTest, PoolSwitchOpensTheInitialBracketOnceUnsavedPicksAreDropp
     EXPECT_FALSE(t.state.unsavedChanges);
 
     // The picks were dropped, so the next player switch has nothing to ask.
-    quickplayer_GotFocus(t.ctx);
+    onPlayerBoxFocused(t.ctx);
     EXPECT_EQ(t.state.quickPlayer.items, (Names{"Cy", "initial", "results"}));
     t.state.quickPlayer.text = "Cy";
-    quickplayer_Click(t.ctx);
+    onPlayerChosen(t.ctx);
     EXPECT_TRUE(t.prompter.shown.empty());
     EXPECT_EQ(t.state.slots, teams("Cy "));
     EXPECT_EQ(t.state.bracketName, "Cy");
@@ -142,23 +142,23 @@ TEST_F(QuickSwitchTest, CancelOnTheUnsavedChangesQuestionKeepsTheOpenBracket) {
 }
 
 TEST_F(QuickSwitchTest, EmptyPoolTextChoosesTheLastPool) {
-    Quickpool_GotFocus(t.ctx);
+    onPoolBoxFocused(t.ctx);
     setCurPath(t.state, basePath + "Home");
-    Quickpool_click(t.ctx);
+    onPoolChosen(t.ctx);
     EXPECT_EQ(t.state.quickPool.text, "Office");
     EXPECT_EQ(getcurPath(t.state), basePath + "Office");
     EXPECT_EQ(t.state.seasonLabel, "Office");
 }
 
 TEST_F(QuickSwitchTest, MissingChosenPoolChangesNothing) {
-    Quickpool_GotFocus(t.ctx);
+    onPoolBoxFocused(t.ctx);
     fs::remove_all(base.file("Home"));
     t.state.quickPool.text = "Home";
-    Quickpool_click(t.ctx);
+    onPoolChosen(t.ctx);
     EXPECT_EQ(t.prompter.messages(),
               Names{"An error occured in Sub Quickpool_click(). No such file or directory"});
     EXPECT_EQ(getcurPath(t.state), basePath + "Office");
-    EXPECT_EQ(t.state.file1Path, basePath + "Office");
+    EXPECT_EQ(t.state.fileListPath, basePath + "Office");
     EXPECT_EQ(t.state.seasonLabel, "Office");
     EXPECT_EQ(t.state.bracketName, "Ann");
     EXPECT_EQ(t.state.slots, teams("Ann "));
@@ -177,9 +177,9 @@ TEST_F(QuickSwitchTest, MissingInitialBracketIsReportedAfterThePoolChanged) {
 
 TEST_F(QuickSwitchTest, TypedNamesThatWouldLeaveThePoolAreRefused) {
     t.state.quickPool.text = "../" + fs::path(base.path()).filename().string();
-    Quickpool_click(t.ctx);
+    onPoolChosen(t.ctx);
     t.state.quickPlayer.text = "../Home/Cy";
-    quickplayer_Click(t.ctx);
+    onPlayerChosen(t.ctx);
     EXPECT_EQ(t.prompter.messages(), (Names{refusedNameText("pool", t.state.quickPool.text),
                                             refusedNameText("player", "../Home/Cy")}));
     EXPECT_EQ(getcurPath(t.state), basePath + "Office");
@@ -192,9 +192,9 @@ TEST_F(QuickSwitchTest, TypedNamesThatWouldLeaveThePoolAreRefused) {
     writeBytes(file("Office", "\"Cy\".bkt"), "");
     t.prompter.shown.clear();
     t.state.quickPool.text = "Off\"ice";
-    Quickpool_click(t.ctx);
+    onPoolChosen(t.ctx);
     t.state.quickPlayer.text = "\"Cy\"";
-    quickplayer_Click(t.ctx);
+    onPlayerChosen(t.ctx);
     EXPECT_EQ(t.prompter.messages(),
               (Names{refusedNameText("pool", "Off\"ice"), refusedNameText("player", "\"Cy\"")}));
     EXPECT_EQ(getcurPath(t.state), basePath + "Office");
@@ -204,19 +204,19 @@ TEST_F(QuickSwitchTest, TypedNamesThatWouldLeaveThePoolAreRefused) {
 TEST_F(QuickSwitchTest, PlayerListHoldsTheBracketFilesByName) {
     t.state.quickPool.text = "Office";
     t.state.quickPlayer.text = "typed";
-    quickplayer_GotFocus(t.ctx);
+    onPlayerBoxFocused(t.ctx);
     // The settings file and the season report are no brackets.
     EXPECT_EQ(t.state.quickPlayer.items, (Names{"Ann", "Bob", "initial", "results"}));
     EXPECT_EQ(t.state.quickPlayer.text, "");
 
     writeBytes(file("Office", "Dee.bkt"), bracketFileBytes(teams("Dee ")));
-    quickplayer_GotFocus(t.ctx);
+    onPlayerBoxFocused(t.ctx);
     EXPECT_EQ(t.state.quickPlayer.items, (Names{"Ann", "Bob", "Dee", "initial", "results"}));
     EXPECT_TRUE(t.prompter.shown.empty());
 
     // Without a pool name the list stays empty.
     t.state.quickPool.text = "";
-    quickplayer_GotFocus(t.ctx);
+    onPlayerBoxFocused(t.ctx);
     EXPECT_TRUE(t.state.quickPlayer.items.empty());
     EXPECT_TRUE(t.prompter.shown.empty());
 }
@@ -224,15 +224,15 @@ TEST_F(QuickSwitchTest, PlayerListHoldsTheBracketFilesByName) {
 TEST_F(QuickSwitchTest, AFileWithAShortNameIsNoBracketAndStopsNothing) {
     writeBytes(file("Office", "Bo"), "");
     t.state.quickPool.text = "Office";
-    quickplayer_GotFocus(t.ctx);
+    onPlayerBoxFocused(t.ctx);
     EXPECT_TRUE(t.prompter.shown.empty());
     EXPECT_EQ(t.state.quickPlayer.items, (Names{"Ann", "Bob", "initial", "results"}));
 }
 
 TEST_F(QuickSwitchTest, MissingPoolFolderIsReportedAndLeavesThePlayerListEmpty) {
     t.state.quickPool.text = "Office";
-    t.state.file1Path = basePath + "gone";
-    quickplayer_GotFocus(t.ctx);
+    t.state.fileListPath = basePath + "gone";
+    onPlayerBoxFocused(t.ctx);
     EXPECT_EQ(t.prompter.messages(),
               Names{"An error occured in Sub quickplayer_GotFocus(). No such file or directory"});
     EXPECT_TRUE(t.state.quickPlayer.items.empty());
@@ -252,8 +252,8 @@ TEST_F(QuickSwitchTest, LeavingABoxWithoutAChoiceRestoresItsText) {
     const struct {
         const char* typed;
         const char* seasonLabel;
-        const char* poolText;    // after Quickpool_LostFocus
-        const char* playerText;  // after quickplayer_LostFocus
+        const char* poolText;    // after onPoolBoxLeft
+        const char* playerText;  // after onPlayerBoxLeft
     } cases[] = {
         {"", "Office", "Office", "Ann"},
         {"typed", "Office", "typed", "typed"},
@@ -264,14 +264,14 @@ TEST_F(QuickSwitchTest, LeavingABoxWithoutAChoiceRestoresItsText) {
         t.state.seasonLabel = c.seasonLabel;
         t.state.quickPool.text = c.typed;
         t.state.quickPlayer.text = c.typed;
-        Quickpool_LostFocus(t.ctx);
-        quickplayer_LostFocus(t.ctx);
+        onPoolBoxLeft(t.ctx);
+        onPlayerBoxLeft(t.ctx);
         EXPECT_EQ(t.state.quickPool.text, c.poolText);
         EXPECT_EQ(t.state.quickPlayer.text, c.playerText);
     }
 
     // An empty pool box falls back to an empty text, and the player list stays empty.
-    quickplayer_GotFocus(t.ctx);
+    onPlayerBoxFocused(t.ctx);
     EXPECT_TRUE(t.state.quickPlayer.items.empty());
 }
 

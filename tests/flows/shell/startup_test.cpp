@@ -125,7 +125,7 @@ private:
 
 TEST_F(StartupTest, FirstStartWithTheOfferedDirectory) {
     ProgramRun run(storePath);
-    Form_Load(run.t.ctx);
+    loadMainWindow(run.t.ctx);
 
     const std::string base = home.path() + "/BracketData/";
     const auto& shown = run.t.prompter.shown;
@@ -153,8 +153,8 @@ TEST_F(StartupTest, FirstStartWithTheOfferedDirectory) {
     const AppState& s = run.t.state;
     EXPECT_EQ(s.basePath, base);
     EXPECT_EQ(s.curPath, base + "season1/");
-    EXPECT_EQ(s.dir1Path, base);
-    EXPECT_EQ(s.file1Path, base + "season1/");
+    EXPECT_EQ(s.poolListPath, base);
+    EXPECT_EQ(s.fileListPath, base + "season1/");
     EXPECT_EQ(s.options.seasonDir, "season1");
     EXPECT_EQ(s.seasonLabel, "season1:");
     EXPECT_EQ(s.bracketName, "Initial");
@@ -186,7 +186,7 @@ TEST_F(StartupTest, FirstStartWithAnotherDirectory) {
         TempDir freshConfig;
         ProgramRun run(freshConfig.path() + "/bktdat.conf");
         run.t.prompter.inputs = {c.answer};
-        Form_Load(run.t.ctx);
+        loadMainWindow(run.t.ctx);
         const std::string base = c.seasonFile.substr(0, c.seasonFile.size() - 12);
         EXPECT_EQ(run.t.prompter.messages(),
                   (Texts{"Created Directory: " + base, "Created Default Season: Season1"}));
@@ -215,7 +215,7 @@ TEST_F(StartupTest, FirstRunKeepsTheFilesOfABaseDirectoryUsedBefore) {
     writeBytes(base + "season1/initial.bkt", bracketBytes("Seed "));
     writeBytes(base + "season1/results.bkt", bracketBytes("Won "));
     ProgramRun run(storePath);
-    Form_Load(run.t.ctx);
+    loadMainWindow(run.t.ctx);
     EXPECT_EQ(run.t.prompter.messages(),
               (Texts{"Created Directory: " + base, "Created Default Season: Season1"}));
     EXPECT_EQ(readBytes(base + "settings.bkt"), "Office\r\n");
@@ -243,7 +243,7 @@ TEST_F(StartupTest, ADamagedSettingsFileNeverRerunsTheFirstRun) {
         SCOPED_TRACE(ending);
         writeBytes(storePath, stored + ending);
         ProgramRun run(storePath);
-        Form_Load(run.t.ctx);
+        loadMainWindow(run.t.ctx);
         for (const auto& shown : run.t.prompter.shown) {
             EXPECT_NE(shown.kind, "input");
         }
@@ -265,7 +265,7 @@ TEST_F(StartupTest, CancelAtTheSetUpPromptWorksInTheWorkingDirectory) {
     WorkingDirectory cwd(data.path());
     ProgramRun run(storePath);
     run.t.prompter.inputs = {""};
-    Form_Load(run.t.ctx);
+    loadMainWindow(run.t.ctx);
     EXPECT_EQ(run.t.prompter.messages(),
               (Texts{"Created Directory: ", "Created Default Season: Season1"}));
     EXPECT_EQ(readBytes(data.file("settings.bkt")), "season1\r\n");
@@ -304,11 +304,11 @@ TEST_F(StartupTest, EndAtTheSetUpPromptSetsUpNothingAndTheNextStartAsksAgain) {
         SettingsStore store(storePath, prompter);
         ctx.store = &store;
         ctx.display = &display;
-        Form_Load(ctx);
+        loadMainWindow(ctx);
         ASSERT_EQ(prompter.shown.size(), 1u);
         EXPECT_EQ(prompter.shown[0].title, "Pelmora Setup");
         EXPECT_FALSE(windows.isVisible(WindowId::Welcome));
-        Form_Unload(ctx);
+        unloadMainWindow(ctx);
     }
     EXPECT_FALSE(std::filesystem::exists(data.file("settings.bkt")));
     EXPECT_FALSE(std::filesystem::exists(data.file("season1")));
@@ -321,7 +321,7 @@ TEST_F(StartupTest, EndAtTheSetUpPromptSetsUpNothingAndTheNextStartAsksAgain) {
     }
 
     ProgramRun next(storePath);
-    Form_Load(next.t.ctx);
+    loadMainWindow(next.t.ctx);
     ASSERT_FALSE(next.t.prompter.shown.empty());
     EXPECT_EQ(next.t.prompter.shown[0].title, "Pelmora Setup");
     EXPECT_EQ(setting("FirstRun"), "no");
@@ -333,13 +333,13 @@ TEST_F(StartupTest, ShutDownStoresThreeValuesAndTheNextStartReopensThem) {
     {
         ProgramRun first(storePath);
         enterProgram(first.t.ctx);
-        Form_Load(first.t.ctx);
+        loadMainWindow(first.t.ctx);
         // The user switches to pool Office and opens Jim's bracket.
         first.t.state.curPath = base + "Office";
         first.t.state.bracketName = "Jim";
         first.t.state.seasonLabel = "Office";
         first.display.log.clear();
-        Form_Unload(first.t.ctx);
+        unloadMainWindow(first.t.ctx);
         EXPECT_EQ(first.display.log, (Texts{"change 1280x1024x32", "change 1280x1024x32 persist",
                                             "broadcast 32 67110144"}));
     }
@@ -350,13 +350,13 @@ TEST_F(StartupTest, ShutDownStoresThreeValuesAndTheNextStartReopensThem) {
     // installDirectory still names the first run's directory; point it at the test pools.
     storeSettings({{"installDirectory", base}});
     ProgramRun second(storePath);
-    Form_Load(second.t.ctx);
+    loadMainWindow(second.t.ctx);
     const AppState& s = second.t.state;
     EXPECT_TRUE(second.t.prompter.shown.empty());
     EXPECT_EQ(second.t.windows.log, (Texts{"hide " + kBracket, "show " + kBracket}));
     EXPECT_EQ(s.curPath, base + "Office");
-    EXPECT_EQ(s.dir1Path, base + "Office");
-    EXPECT_EQ(s.file1Path, base + "Office");
+    EXPECT_EQ(s.poolListPath, base + "Office");
+    EXPECT_EQ(s.fileListPath, base + "Office");
     EXPECT_EQ(s.options.seasonDir, "Office");
     EXPECT_EQ(s.seasonLabel, "Office");
     EXPECT_EQ(s.bracketName, "Jim");
@@ -387,7 +387,7 @@ TEST_F(StartupTest, OnlyAnExactYesShowsTheWelcomeAgain) {
                        {"LastBracket", "Jim"},
                        {"LastPool", "Office"}});
         ProgramRun run(storePath);
-        Form_Load(run.t.ctx);
+        loadMainWindow(run.t.ctx);
         EXPECT_TRUE(run.t.prompter.shown.empty());
         EXPECT_EQ(run.t.windows.isVisible(WindowId::Welcome), c.welcome);
         EXPECT_EQ(run.t.state.bracketName, c.welcome ? "Initial" : "Jim");
@@ -426,7 +426,7 @@ TEST_F(StartupTest, MissingSeasonFileOrPoolDirectoryIsReportedAndStartUpGoesOn) 
                        {"LastBracket", "Jim"},
                        {"LastPool", "Office"}});
         ProgramRun run(storePath);
-        Form_Load(run.t.ctx);
+        loadMainWindow(run.t.ctx);
         EXPECT_EQ(run.t.prompter.messages(), c.messages);
         EXPECT_EQ(run.t.state.seasonLabel, "Office");
         EXPECT_EQ(run.t.state.bracketName, c.bracketName);
@@ -444,7 +444,7 @@ TEST_F(StartupTest, AnUnreadableSettingsStoreRunsOnWithDefaults) {
     writeBytes(base + "season1/initial.bkt", kInitialBytes);
     std::filesystem::create_directories(storePath);  // a directory where the file should be
     ProgramRun run(storePath);
-    Form_Load(run.t.ctx);
+    loadMainWindow(run.t.ctx);
     EXPECT_EQ(run.t.prompter.messages(),
               Texts{"The settings file " + storePath +
                     " cannot be read: Is a directory. Pelmora goes on with its default settings "
@@ -457,7 +457,7 @@ TEST_F(StartupTest, AnUnreadableSettingsStoreRunsOnWithDefaults) {
     EXPECT_EQ(s.slots[0], "Team 0");
     EXPECT_TRUE(run.t.windows.isVisible(WindowId::Bracket));
     EXPECT_FALSE(run.t.windows.isVisible(WindowId::Welcome));
-    Form_Unload(run.t.ctx);
+    unloadMainWindow(run.t.ctx);
     EXPECT_EQ(run.t.prompter.messages().size(), 1u);
     EXPECT_TRUE(std::filesystem::is_directory(storePath));
     EXPECT_TRUE(std::filesystem::is_empty(storePath));

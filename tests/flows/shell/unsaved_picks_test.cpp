@@ -59,7 +59,7 @@ protected:
 
         t.state.basePath = basePath;
         t.state.curPath = basePath + "Office";
-        t.state.file1Path = basePath + "Office";
+        t.state.fileListPath = basePath + "Office";
         t.state.seasonLabel = "Office";
         t.ctx.random = [] { return 0.5; };
         t.ctx.recovery = &recovery;
@@ -78,7 +78,7 @@ protected:
     [[nodiscard]] std::string file(const std::string& pool, const std::string& name) const {
         return basePath + pool + "/" + name;
     }
-    void pick(int slot) { team_Click(t.ctx, slot); }
+    void pick(int slot) { pickTeam(t.ctx, slot); }
     // What this run's recovery file holds, or nothing when there is none.
     [[nodiscard]] std::optional<UnsavedPicks> kept() const {
         if (!fs::exists(recovery.ownPath())) {
@@ -109,24 +109,24 @@ TEST_F(UnsavedPicksTest, EveryPathThatWouldLoseThePicksAsksFirst) {
         {"New Bracket",
          [](TestContext& c) {
              c.prompter.inputs = {"Dee"};
-             newBracket_Click(c.ctx);
+             newBracket(c.ctx);
          },
          loadedOther},
-        {"Load Initial Bracket", [](TestContext& c) { loadInitial_Click(c.ctx); }, loadedOther},
-        {"Load Results Bracket", [](TestContext& c) { loadResults_Click(c.ctx); }, loadedOther},
-        {"Clear Bracket", [](TestContext& c) { clearBracket_Click(c.ctx); },
+        {"Load Initial Bracket", [](TestContext& c) { loadInitialBracket(c.ctx); }, loadedOther},
+        {"Load Results Bracket", [](TestContext& c) { loadResultsBracket(c.ctx); }, loadedOther},
+        {"Clear Bracket", [](TestContext& c) { clearBracket(c.ctx); },
          [](const AppState& s) { return allEmpty(s.slots); }},
         {"pool switch",
          [](TestContext& c) {
-             Quickpool_GotFocus(c.ctx);
+             onPoolBoxFocused(c.ctx);
              c.state.quickPool.text = "Home";
-             Quickpool_click(c.ctx);
+             onPoolChosen(c.ctx);
          },
          [](const AppState& s) { return s.seasonLabel == "Home" && s.bracketName == "initial"; }},
         {"Print All Brackets",
          [](TestContext& c) {
              c.state.print.list = {"Bob"};
-             cmdPrintAll_Click(c.ctx);
+             printAllBrackets(c.ctx);
          },
          [](const AppState& s) { return s.bracketName == "Bob" && s.print.status == "Done."; }},
         {"wizard step 3",
@@ -135,7 +135,7 @@ TEST_F(UnsavedPicksTest, EveryPathThatWouldLoseThePicksAsksFirst) {
              c.state.curPath = basePath + "Home";
              c.state.wizard.poolName = "Home";
              c.state.wizard.downloadChosen = false;
-             newPoolWiz3_cmdnext_Click(c.ctx);
+             wizardPlayersStepNext(c.ctx);
          },
          [](const AppState& s) { return allEmpty(s.slots) && s.firstRoundEditable; }},
     };
@@ -194,7 +194,7 @@ TEST_F(UnsavedPicksTest, EveryPathThatWouldLoseThePicksAsksFirst) {
 TEST_F(UnsavedPicksTest, SaveBracketWritesIntoThePoolTheBracketCameFrom) {
     // The wizard has made Home the current pool while Ann's bracket of Office is shown.
     t.state.curPath = basePath + "Home";
-    save_Click(t.ctx);
+    saveBracket(t.ctx);
     EXPECT_EQ(readBytes(file("Office", "Ann.bkt")), bracketFileBytes(picked));
     EXPECT_FALSE(fs::exists(file("Home", "Ann.bkt")));
     EXPECT_EQ(getcurPath(t.state), basePath + "Home");
@@ -202,11 +202,11 @@ TEST_F(UnsavedPicksTest, SaveBracketWritesIntoThePoolTheBracketCameFrom) {
 }
 
 TEST_F(UnsavedPicksTest, NothingIsAskedWithoutUnsavedPicks) {
-    save_Click(t.ctx);
+    saveBracket(t.ctx);
     ASSERT_FALSE(t.state.unsavedChanges);
     t.prompter.shown.clear();
-    loadResults_Click(t.ctx);
-    clearBracket_Click(t.ctx);
+    loadResultsBracket(t.ctx);
+    clearBracket(t.ctx);
     EXPECT_TRUE(t.prompter.shown.empty());
     // Clearing a saved bracket loses nothing: the flag stays clear.
     EXPECT_FALSE(t.state.unsavedChanges);
@@ -216,7 +216,7 @@ TEST_F(UnsavedPicksTest, ASaveThatDoesNotHappenStopsThePath) {
     // An empty slot brings the completeness question; No to it saves nothing.
     t.state.slots[100].clear();
     t.prompter.answers = {Answer::Save, Answer::No};
-    loadInitial_Click(t.ctx);
+    loadInitialBracket(t.ctx);
     EXPECT_EQ(t.prompter.messages(), (Names{unsavedPicksText("Ann"), kNotFilledOut}));
     EXPECT_EQ(t.state.bracketName, "Ann");
     EXPECT_TRUE(t.state.unsavedChanges);
@@ -227,7 +227,7 @@ TEST_F(UnsavedPicksTest, WhileTheProgramEndsNothingIsAskedAndThePicksStay) {
     t.state.endRequested = true;
     EXPECT_FALSE(settleUnsavedPicks(t.ctx));
     EXPECT_TRUE(t.prompter.shown.empty());
-    Form_Unload(t.ctx);
+    unloadMainWindow(t.ctx);
     EXPECT_EQ(readBytes(file("Office", "Ann.bkt")), annSaved);
     ASSERT_TRUE(kept());
     EXPECT_EQ(kept()->slots, picked);
@@ -240,7 +240,7 @@ TEST_F(UnsavedPicksTest, TheRecoveryFileFollowsEachPickAndGoesWithASaveOrACleanE
     EXPECT_EQ(kept()->slots, picked);
     pick(4);
     EXPECT_EQ(kept()->slots, t.state.slots);
-    save_Click(t.ctx);
+    saveBracket(t.ctx);
     EXPECT_FALSE(kept());
     pick(6);
     EXPECT_TRUE(kept());
@@ -249,7 +249,7 @@ TEST_F(UnsavedPicksTest, TheRecoveryFileFollowsEachPickAndGoesWithASaveOrACleanE
     EXPECT_FALSE(kept());
     pick(8);
     t.state.unsavedChanges = false;  // as after a save
-    Form_Unload(t.ctx);
+    unloadMainWindow(t.ctx);
     EXPECT_FALSE(kept());
 }
 
@@ -258,7 +258,7 @@ TEST_F(UnsavedPicksTest, UndoAndRedoStepThroughPicksAndClearing) {
     const BracketSlots afterFirst = picked;
     pick(4);
     const BracketSlots afterSecond = t.state.slots;
-    clearBracket_Click(t.ctx);  // asks, and Save is the scripted default
+    clearBracket(t.ctx);  // asks, and Save is the scripted default
     ASSERT_TRUE(allEmpty(t.state.slots));
     EXPECT_FALSE(t.state.unsavedChanges);
 
@@ -290,7 +290,7 @@ TEST_F(UnsavedPicksTest, UndoScoresAsAPickDoes) {
     // With results that match Ann's file, a pick that changes a right pick loses points,
     // and its undo gives them back.
     writeBytes(file("Office", "results.bkt"), bracketFileBytes(teams("Ann ")));
-    Score_Click(t.ctx);
+    scoreBracketOnShow(t.ctx);
     const std::string before = t.state.scoreText;
     pick(0);  // Ann 0 into slot 64, where the results have Ann 64: wrong now
     const std::string after = t.state.scoreText;
@@ -313,7 +313,7 @@ TEST_F(UnsavedPicksTest, AHundredStepsCanBeUndoneAndALoadForgetsThem) {
     }
     EXPECT_EQ(t.state.slots, states[states.size() - 101]);
     t.prompter.answers = {Answer::Discard};
-    loadResults_Click(t.ctx);
+    loadResultsBracket(t.ctx);
     EXPECT_FALSE(t.state.history.canUndo());
     EXPECT_FALSE(t.state.history.canRedo());
 }

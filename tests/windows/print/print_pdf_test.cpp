@@ -29,7 +29,7 @@ protected:
 
     void activate() {
         test::RecordingSurface preview(8000, 6000, false);
-        Form_Activate(t.ctx, preview);
+        onPrintDialogActivated(t.ctx, preview);
     }
 
     // The PDF files written, in the order printed.
@@ -55,7 +55,7 @@ TEST_F(PdfPrintTest, PrintGivesOneLandscapePageWithNamesAndCaptions) {
     t.state.slots[126] = "Gonzaga";
     t.state.setBracketName("Ann");
     t.state.scoreText = "score:  42";
-    cmdPrint_Click(t.ctx);
+    printBracketOnShow(t.ctx);
 
     const auto files = printed();
     ASSERT_EQ(files.size(), 1u);
@@ -73,7 +73,7 @@ TEST_F(PdfPrintTest, PrintAllGivesTheSummaryThenOnePagePerEntry) {
     test::makePool(pool);
     activate();
     t.state.print.includeScore = true;
-    cmdPrintAll_Click(t.ctx);
+    printAllBrackets(t.ctx);
 
     const auto files = printed();
     ASSERT_EQ(files.size(), 5u);
@@ -102,7 +102,7 @@ TEST_F(PdfPrintTest, PrintAllGivesTheSummaryThenOnePagePerEntry) {
 TEST_F(PdfPrintTest, NothingSelectedPrintsNoDocument) {
     test::makePool(pool);
     activate();
-    cmdPrintSelected_Click(t.ctx);
+    printSelectedBrackets(t.ctx);
     EXPECT_EQ(t.state.print.status, "Done.");
     EXPECT_TRUE(printed().empty());
 }
@@ -122,7 +122,7 @@ TEST_F(PdfPrintTest, TwoHundredFiftyBracketsGiveTwoHundredFiftyPages) {
     t.state.print.selected.assign(251, true);
     t.state.print.selected.back() = false;
     t.state.print.includeScore = true;
-    cmdPrintSelected_Click(t.ctx);
+    printSelectedBrackets(t.ctx);
 
     const auto files = printed();
     ASSERT_EQ(files.size(), 251u);

@@ -164,7 +164,7 @@ protected:
             return outcome;
         });
     }
-    void request() { frmStandings::standings_Click(ctx); }
+    void request() { standings::open(ctx); }
 
     template <typename T>
     T* child(const char* name) {

@@ -325,15 +325,15 @@ protected:
             test::writeBytes(base.file("Office") + kSepStr + file, "");
         }
         state.basePath = base.path() + kSepStr;
-        state.file1Path = base.file("Office");
+        state.fileListPath = base.file("Office");
         state.seasonLabel = "Lunch";
         state.bracketName = "initial";
         state.quickPool = {"Lunch", {"Lunch"}};
         state.quickPlayer = {"initial", {"initial"}};
-        flows["Quickpool_GotFocus"] = Quickpool_GotFocus;
-        flows["Quickpool_LostFocus"] = Quickpool_LostFocus;
-        flows["quickplayer_GotFocus"] = quickplayer_GotFocus;
-        flows["quickplayer_LostFocus"] = quickplayer_LostFocus;
+        flows["Quickpool_GotFocus"] = onPoolBoxFocused;
+        flows["Quickpool_LostFocus"] = onPoolBoxLeft;
+        flows["quickplayer_GotFocus"] = onPlayerBoxFocused;
+        flows["quickplayer_LostFocus"] = onPlayerBoxLeft;
         windows.refreshAll();
         QApplication::setActiveWindow(window);
         child<QPushButton>("cmdSave")->setFocus(Qt::OtherFocusReason);
