@@ -13,6 +13,7 @@
 #include "core/bracket/pool_paths.h"
 #include "flows/bracket/bracket_file.h"
 #include "flows/print/print_flow.h"
+#include "flows/program/current_pool.h"
 #include "support/recording_surface.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"

@@ -10,12 +10,12 @@
 
 // The program's headers first: AppState has a member named like Qt's "slots" macro.
 #include "core/bracket/bracket_reader.h"
-#include "core/bracket/context.h"
 #include "core/bracket/directory_listing.h"
 #include "core/bracket/field_reader.h"
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
 #include "flows/bracket/bracket_file.h"
+#include "flows/program/context.h"
 #include "flows/scoring/score_all.h"
 #include "support/test_context.h"
 #include "windows/scoring/score_all_window.h"

@@ -8,14 +8,15 @@
 #include <random>
 #include <string>
 
-#include "core/bracket/app_state.h"
 #include "core/bracket/bracket_reader.h"
-#include "core/bracket/context.h"
 #include "core/bracket/pool_paths.h"
-#include "core/bracket/prompter.h"
-#include "core/bracket/window_manager.h"
 #include "core/scoring/score_rule.h"
 #include "flows/bracket/bracket_file.h"
+#include "flows/program/app_state.h"
+#include "flows/program/context.h"
+#include "flows/program/current_pool.h"
+#include "flows/program/prompter.h"
+#include "flows/program/window_manager.h"
 #include "flows/scoring/score_click.h"
 #include "support/fake_prompter.h"
 #include "support/fake_windows.h"

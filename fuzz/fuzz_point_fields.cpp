@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/bracket/app_state.h"
 #include "core/bracket/bracket_slots.h"
 #include "core/bracket/field_reader.h"
 #include "core/scoring/point_validation.h"
 #include "core/scoring/score_rule.h"
+#include "flows/program/app_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "core/bracket/prompter.h"
 #include "core/bracket/text_file.h"
+#include "flows/program/prompter.h"
 
 namespace pelmora {
 

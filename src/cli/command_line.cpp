@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "cli/console_prompter.h"
-#include "core/bracket/app_state.h"
-#include "core/bracket/context.h"
+#include "flows/program/app_state.h"
+#include "flows/program/context.h"
 #include "flows/shell/no_windows.h"
 #include "flows/shell/score_command.h"
 #include "flows/shell/standings_command.h"

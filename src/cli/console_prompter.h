@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/bracket/prompter.h"
+#include "flows/program/prompter.h"
 
 namespace pelmora {
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "core/bracket/pool_paths.h"
+#include "flows/program/current_pool.h"
 #include "support/desktop/desktop.h"
 #include "support/fake_windows.h"
 #include "support/print_pool_fixture.h"

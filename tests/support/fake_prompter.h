@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bracket/prompter.h"
+#include "flows/program/prompter.h"
 
 namespace pelmora::test {
 

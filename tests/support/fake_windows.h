@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bracket/window_manager.h"
+#include "flows/program/window_manager.h"
 
 namespace pelmora::test {
 

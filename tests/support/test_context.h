@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/bracket/app_state.h"
-#include "core/bracket/context.h"
+#include "flows/program/app_state.h"
+#include "flows/program/context.h"
 #include "support/fake_prompter.h"
 #include "support/fake_windows.h"
 

@@ -1,7 +1,5 @@
 #include "core/bracket/text.h"
 
-#include "core/bracket/error_trap.h"
-
 #include <algorithm>
 #include <charconv>
 #include <utility>
@@ -31,28 +29,6 @@ std::string DelFromLeft(std::string_view find, std::string_view text) {
 
 std::string ReverseString(std::string_view text) {
     return {text.rbegin(), text.rend()};
-}
-
-std::string DelFromLeft(std::string_view find, std::string_view text, Prompter& prompter) {
-    std::string result;
-    if (!trapErrors(prompter, "An error occured in Function DelFromLeft. ", [&] {
-            result = DelFromLeft(find, text);
-            return std::error_code{};
-        })) {
-        result.clear();
-    }
-    return result;
-}
-
-std::string ReverseString(std::string_view text, Prompter& prompter) {
-    std::string result;
-    if (!trapErrors(prompter, "An error occured in Function ReverseString. ", [&] {
-            result = ReverseString(text);
-            return std::error_code{};
-        })) {
-        result.clear();
-    }
-    return result;
 }
 
 std::string afterLastBackslash(std::string_view text) {

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/bracket/prompter.h"
-
 namespace pelmora {
 
 // The directory separator joined into paths. Paths are plain concatenations of texts.
@@ -24,13 +22,6 @@ inline constexpr const char* kSepStr = "/";
 
 // The characters of `text` in reverse order.
 [[nodiscard]] std::string ReverseString(std::string_view text);
-
-// The same two with their error traps: an error shows "An error occured in Function
-// DelFromLeft. " or "An error occured in Function ReverseString. " followed by its
-// description, and the result is empty.
-[[nodiscard]] std::string DelFromLeft(std::string_view find, std::string_view text,
-                                      Prompter& prompter);
-[[nodiscard]] std::string ReverseString(std::string_view text, Prompter& prompter);
 
 // The characters after the last separator of `text`, or all of it when it has none.
 [[nodiscard]] std::string afterLastBackslash(std::string_view text);

@@ -183,8 +183,4 @@ std::error_code pointsAvailable(const PointValues& points, int& available) {
     return {};
 }
 
-void fileInputError(Prompter& prompter, const std::string& text) {
-    prompter.message("A file input error has occured.  It appears the file is corrupt: " + text);
-}
-
 }  // namespace pelmora

@@ -4,11 +4,13 @@
 #include <string>
 #include <system_error>
 
-#include "core/bracket/app_state.h"
 #include "core/bracket/bracket_slots.h"
-#include "core/bracket/prompter.h"
 
 namespace pelmora {
+
+// The six point texts, in the order points32, points16, points8, points4, points2, points1.
+using PointTexts = std::array<std::string, 6>;
+inline const PointTexts kDefaultPoints{"2", "5", "10", "15", "20", "30"};
 
 // The numeric values of the six point fields, in the order of PointTexts.
 using PointValues = std::array<double, 6>;
@@ -49,9 +51,5 @@ std::error_code pointValues(const PointTexts& texts, PointValues& values);
 // A value beyond the signed 16-bit range gives std::errc::value_too_large; a NaN value
 // std::errc::invalid_argument.
 std::error_code pointsAvailable(const PointValues& points, int& available);
-
-// The shared report of an input file that ended too early: "A file input error has
-// occured.  It appears the file is corrupt: " followed by `text`.
-void fileInputError(Prompter& prompter, const std::string& text);
 
 }  // namespace pelmora

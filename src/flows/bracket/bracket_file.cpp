@@ -8,6 +8,8 @@
 #include "core/bracket/pool_paths.h"
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
+#include "flows/program/current_pool.h"
+#include "flows/program/trapped_text.h"
 #include "flows/scoring/score_click.h"
 
 namespace pelmora {

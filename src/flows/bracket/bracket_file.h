@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/bracket/context.h"
+#include "flows/program/context.h"
 
 namespace pelmora {
 

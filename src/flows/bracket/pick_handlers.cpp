@@ -1,8 +1,8 @@
 #include "flows/bracket/pick_handlers.h"
 
-#include "core/bracket/error_trap.h"
 #include "core/bracket/picking.h"
 #include "flows/bracket/bracket_file.h"
+#include "flows/program/error_trap.h"
 #include "flows/scoring/score_click.h"
 
 namespace pelmora {

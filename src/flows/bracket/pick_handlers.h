@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/bracket/context.h"
+#include "flows/program/context.h"
 
 namespace pelmora {
 

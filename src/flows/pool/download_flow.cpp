@@ -7,6 +7,7 @@
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
 #include "flows/pool/network_port.h"
+#include "flows/program/current_pool.h"
 
 namespace pelmora {
 

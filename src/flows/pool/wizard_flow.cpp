@@ -19,6 +19,8 @@
 #include "core/scoring/score_rule.h"
 #include "flows/bracket/bracket_file.h"
 #include "flows/pool/download_flow.h"
+#include "flows/program/current_pool.h"
+#include "flows/program/file_input_error.h"
 #include "flows/shell/commands.h"
 
 namespace pelmora {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/bracket/context.h"
+#include "flows/program/context.h"
 
 namespace pelmora {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/bracket/app_state.h"
 #include "core/bracket/colour.h"
 #include "flows/print/print_surface.h"
+#include "flows/program/app_state.h"
 
 namespace pelmora {
 

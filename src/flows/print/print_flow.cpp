@@ -13,6 +13,8 @@
 #include "flows/bracket/bracket_file.h"
 #include "flows/print/draw_bracket.h"
 #include "flows/print/printer_port.h"
+#include "flows/program/current_pool.h"
+#include "flows/program/file_input_error.h"
 #include "flows/shell/commands.h"
 
 namespace pelmora {

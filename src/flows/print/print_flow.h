@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/bracket/context.h"
 #include "flows/print/print_surface.h"
+#include "flows/program/context.h"
 
 namespace pelmora {
 

@@ -7,6 +7,7 @@
 #include "core/bracket/pool_paths.h"
 #include "core/bracket/text_file.h"
 #include "core/scoring/point_validation.h"
+#include "flows/program/current_pool.h"
 #include "flows/scoring/score_click.h"
 
 namespace pelmora::options_dialog {

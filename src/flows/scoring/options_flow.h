@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/bracket/context.h"
+#include "flows/program/context.h"
 
 namespace pelmora {
 

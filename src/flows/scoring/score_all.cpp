@@ -20,12 +20,14 @@
 #include "core/bracket/bracket_reader.h"
 #include "core/bracket/cp1252.h"
 #include "core/bracket/directory_listing.h"
-#include "core/bracket/error_trap.h"
 #include "core/bracket/pool_files.h"
 #include "core/bracket/pool_paths.h"
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
 #include "core/scoring/score_rule.h"
+#include "flows/program/current_pool.h"
+#include "flows/program/error_trap.h"
+#include "flows/program/file_input_error.h"
 
 namespace pelmora {
 

@@ -8,6 +8,8 @@
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
 #include "core/scoring/score_rule.h"
+#include "flows/program/current_pool.h"
+#include "flows/program/file_input_error.h"
 
 namespace pelmora {
 

@@ -1,11 +1,12 @@
 #include "flows/scoring/standings_flow.h"
 
-#include "core/bracket/app_state.h"
 #include "core/bracket/bracket_reader.h"
 #include "core/bracket/directory_listing.h"
 #include "core/bracket/pool_files.h"
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
+#include "flows/program/app_state.h"
+#include "flows/program/file_input_error.h"
 #include "flows/scoring/options_flow.h"
 #include "flows/scoring/score_all.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/bracket/bracket_slots.h"
-#include "core/bracket/prompter.h"
 #include "core/scoring/score_rule.h"
 #include "core/scoring/standings.h"
+#include "flows/program/prompter.h"
 
 namespace pelmora {
 

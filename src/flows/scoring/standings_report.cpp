@@ -6,6 +6,7 @@
 #include "core/bracket/pool_paths.h"
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
+#include "flows/program/current_pool.h"
 #include "flows/scoring/standings_flow.h"
 #include "flows/scoring/standings_page.h"
 

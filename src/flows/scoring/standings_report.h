@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/bracket/context.h"
 #include "core/scoring/standings.h"
+#include "flows/program/context.h"
 
 namespace pelmora {
 

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/bracket/error_trap.h"
 #include "core/bracket/pool_paths.h"
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
 #include "flows/bracket/bracket_file.h"
+#include "flows/program/current_pool.h"
+#include "flows/program/error_trap.h"
 #include "flows/scoring/score_click.h"
 
 namespace pelmora {

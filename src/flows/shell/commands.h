@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/bracket/context.h"
+#include "flows/program/context.h"
 
 namespace pelmora {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/bracket/window_manager.h"
+#include "flows/program/window_manager.h"
 
 namespace pelmora {
 

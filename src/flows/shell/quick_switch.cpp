@@ -9,6 +9,7 @@
 #include "core/bracket/pool_paths.h"
 #include "core/bracket/text.h"
 #include "flows/bracket/bracket_file.h"
+#include "flows/program/current_pool.h"
 #include "flows/shell/commands.h"
 
 namespace pelmora {

@@ -9,6 +9,7 @@
 #include "core/bracket/pool_paths.h"
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
+#include "flows/program/current_pool.h"
 #include "flows/scoring/options_flow.h"
 #include "flows/scoring/score_all.h"
 #include "flows/shell/startup.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/bracket/context.h"
+#include "flows/program/context.h"
 
 namespace pelmora {
 

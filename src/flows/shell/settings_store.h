@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/bracket/prompter.h"
+#include "flows/program/prompter.h"
 #include "flows/shell/settings_file.h"
 
 namespace pelmora {

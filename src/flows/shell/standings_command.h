@@ -3,8 +3,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "core/bracket/prompter.h"
 #include "core/scoring/standings.h"
+#include "flows/program/prompter.h"
 
 namespace pelmora {
 

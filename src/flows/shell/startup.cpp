@@ -13,6 +13,7 @@
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
 #include "flows/bracket/bracket_file.h"
+#include "flows/program/current_pool.h"
 #include "flows/scoring/score_click.h"
 #include "flows/shell/commands.h"
 #include "flows/shell/display_mode.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/bracket/context.h"
 #include "core/bracket/picks_recovery.h"
+#include "flows/program/context.h"
 
 namespace pelmora {
 

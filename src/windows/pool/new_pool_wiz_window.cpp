@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/bracket/error_trap.h"
 #include "core/bracket/slot_layout.h"
+#include "flows/program/error_trap.h"
 
 namespace pelmora {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "core/bracket/context.h"
+#include "flows/program/context.h"
 #include "windows/shell/state_view.h"
 
 #include <QDialog>

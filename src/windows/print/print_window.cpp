@@ -11,8 +11,8 @@
 #include <QStatusBar>
 #include <QString>
 
-#include "core/bracket/error_trap.h"
 #include "flows/print/print_flow.h"
+#include "flows/program/error_trap.h"
 #include "windows/print/preview_area.h"
 
 namespace pelmora {

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "core/bracket/error_trap.h"
 #include "core/bracket/slot_layout.h"
+#include "flows/program/error_trap.h"
 #include "flows/scoring/options_flow.h"
 
 namespace pelmora {

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "core/bracket/context.h"
+#include "flows/program/context.h"
 #include "windows/shell/state_view.h"
 
 class QCheckBox;

@@ -11,9 +11,9 @@
 #include <QUrl>
 
 #include "core/bracket/cp1252.h"
-#include "core/bracket/error_trap.h"
 #include "core/bracket/slot_layout.h"
 #include "core/bracket/text_file.h"
+#include "flows/program/error_trap.h"
 #include "flows/scoring/score_all.h"
 
 namespace pelmora {

@@ -17,7 +17,7 @@
 #include <system_error>
 #include <utility>
 
-#include "core/bracket/error_trap.h"
+#include "flows/program/error_trap.h"
 #include "flows/scoring/score_all.h"
 #include "flows/scoring/standings_page.h"
 #include "windows/scoring/pick_bars.h"

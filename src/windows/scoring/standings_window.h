@@ -2,7 +2,7 @@
 
 // The state comes before any Qt header: AppState has a member named like Qt's "slots"
 // keyword macro.
-#include "core/bracket/context.h"
+#include "flows/program/context.h"
 #include "flows/scoring/standings_report.h"
 #include "windows/shell/state_view.h"
 

@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "core/bracket/app_state.h"
-#include "core/bracket/context.h"
+#include "flows/program/app_state.h"
+#include "flows/program/context.h"
 #include "windows/shell/bracket_window.h"
 #include "windows/shell/qt_prompter.h"
 #include "windows/shell/qt_window_manager.h"

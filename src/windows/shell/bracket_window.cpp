@@ -21,9 +21,9 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "core/bracket/error_trap.h"
 #include "core/bracket/slot_layout.h"
 #include "flows/bracket/pick_handlers.h"
+#include "flows/program/error_trap.h"
 #include "flows/shell/commands.h"
 
 namespace pelmora {

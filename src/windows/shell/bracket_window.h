@@ -10,7 +10,7 @@
 #include <QMainWindow>
 
 #include "core/bracket/bracket_slots.h"
-#include "core/bracket/context.h"
+#include "flows/program/context.h"
 #include "flows/shell/resize_controls.h"
 #include "windows/shell/state_view.h"
 

@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "core/bracket/app_state.h"
-#include "core/bracket/prompter.h"
+#include "flows/program/app_state.h"
+#include "flows/program/prompter.h"
 
 class QDialog;
 class QFileDialog;

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/bracket/window_manager.h"
+#include "flows/program/window_manager.h"
 
 namespace pelmora {
 

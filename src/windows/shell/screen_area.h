@@ -5,7 +5,7 @@
 
 class QWidget;
 
-#include "core/bracket/app_state.h"
+#include "flows/program/app_state.h"
 
 namespace pelmora {
 

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_prompter.h"
-
 namespace pelmora {
 namespace {
 
@@ -273,16 +271,6 @@ TEST(PointsAvailable, WeightedSumRoundedOnce) {
             EXPECT_EQ(available, c.available);
         }
     }
-}
-
-TEST(FileInputError, ShowsTheCorruptFileMessageWithTheCallersTag) {
-    test::FakePrompter prompter;
-    fileInputError(prompter, "Score_Click 126");
-    EXPECT_EQ(prompter.messages(),
-              std::vector<std::string>{
-                  "A file input error has occured.  It appears the file is corrupt: Score_Click "
-                  "126"});
-    EXPECT_EQ(prompter.shown[0].title, kProgramTitle);
 }
 
 }  // namespace

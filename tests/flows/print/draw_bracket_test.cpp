@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/bracket/app_state.h"
+#include "flows/program/app_state.h"
 #include "support/recording_surface.h"
 
 namespace pelmora {

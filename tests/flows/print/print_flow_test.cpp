@@ -7,6 +7,7 @@
 
 #include "core/bracket/pool_paths.h"
 #include "flows/print/draw_bracket.h"
+#include "flows/program/current_pool.h"
 #include "support/print_pool_fixture.h"
 #include "support/recording_surface.h"
 #include "support/temp_dir.h"

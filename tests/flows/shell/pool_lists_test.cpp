@@ -13,6 +13,7 @@
 #include "flows/bracket/bracket_file.h"
 #include "flows/pool/wizard_flow.h"
 #include "flows/print/print_flow.h"
+#include "flows/program/current_pool.h"
 #include "flows/scoring/score_all.h"
 #include "flows/scoring/standings_flow.h"
 #include "flows/shell/quick_switch.h"

@@ -6,6 +6,7 @@
 
 #include "core/bracket/pool_paths.h"
 #include "flows/bracket/bracket_file.h"
+#include "flows/program/current_pool.h"
 #include "flows/shell/commands.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"

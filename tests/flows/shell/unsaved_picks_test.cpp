@@ -14,6 +14,7 @@
 #include "flows/bracket/pick_handlers.h"
 #include "flows/pool/wizard_flow.h"
 #include "flows/print/print_flow.h"
+#include "flows/program/current_pool.h"
 #include "flows/scoring/score_click.h"
 #include "flows/shell/commands.h"
 #include "flows/shell/quick_switch.h"

@@ -7,6 +7,7 @@
 #include "core/bracket/directory_listing.h"
 #include "core/bracket/pool_paths.h"
 #include "flows/print/print_flow.h"
+#include "flows/program/current_pool.h"
 #include "support/pdf_tools.h"
 #include "support/print_pool_fixture.h"
 #include "support/recording_surface.h"

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "core/bracket/pool_paths.h"
+#include "flows/program/current_pool.h"
 #include "support/print_pool_fixture.h"
 #include "support/recording_surface.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,6 @@
-#include "core/bracket/error_trap.h"
+#include "flows/program/error_trap.h"
 
-#include "core/bracket/context.h"
+#include "flows/program/context.h"
 
 #include <exception>
 #include <new>

@@ -9,6 +9,7 @@
 #include "core/bracket/colour.h"
 #include "core/bracket/pick_history.h"
 #include "core/bracket/slot_layout.h"
+#include "core/scoring/score_rule.h"
 
 namespace pelmora {
 
@@ -17,10 +18,6 @@ struct ComboState {
     std::string text;
     std::vector<std::string> items;
 };
-
-// The six point texts, in the order points32, points16, points8, points4, points2, points1.
-using PointTexts = std::array<std::string, 6>;
-inline const PointTexts kDefaultPoints{"2", "5", "10", "15", "20", "30"};
 
 // The Options dialog's fields: the live points per round, the advance flag and the
 // season name.

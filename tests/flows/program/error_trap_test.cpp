@@ -1,4 +1,4 @@
-#include "core/bracket/error_trap.h"
+#include "flows/program/error_trap.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,9 @@
 
 #include "core/bracket/pool_paths.h"
 #include "core/bracket/text.h"
+#include "flows/program/current_pool.h"
+#include "flows/program/file_input_error.h"
+#include "flows/program/trapped_text.h"
 #include "support/failing_allocation.h"
 #include "support/fake_prompter.h"
 
@@ -114,6 +117,16 @@ TEST(ErrorTrap, PathAndStringHelpersTrapTheirErrors) {
         EXPECT_EQ(c.run(quiet).size(), c.what == std::string("DelFromLeft") ? 4999u : 5000u);
         EXPECT_TRUE(quiet.shown.empty());
     }
+}
+
+TEST(FileInputError, ShowsTheCorruptFileMessageWithTheCallersTag) {
+    test::FakePrompter prompter;
+    fileInputError(prompter, "Score_Click 126");
+    EXPECT_EQ(prompter.messages(),
+              std::vector<std::string>{
+                  "A file input error has occured.  It appears the file is corrupt: Score_Click "
+                  "126"});
+    EXPECT_EQ(prompter.shown[0].title, kProgramTitle);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/bracket/prompter.h"
+#include "flows/program/prompter.h"
 
 namespace pelmora {
 

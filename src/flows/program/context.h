@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "core/bracket/app_state.h"
-#include "core/bracket/prompter.h"
-#include "core/bracket/window_manager.h"
+#include "flows/program/app_state.h"
+#include "flows/program/prompter.h"
+#include "flows/program/window_manager.h"
 
 namespace pelmora {
 
