@@ -5,14 +5,10 @@
 #include "backends/signal_closer.h"
 #include "backends/xrandr_display.h"
 #include "core/bracket/picks_recovery.h"
-#include "flows/pool/download_flow.h"
 #include "flows/program/error_trap.h"
-#include "flows/scoring/score_click.h"
-#include "flows/scoring/standings_report.h"
-#include "flows/shell/commands.h"
+#include "flows/shell/command.h"
 #include "flows/shell/download_settings.h"
 #include "flows/shell/keep_display.h"
-#include "flows/shell/quick_switch.h"
 #include "flows/shell/settings_store.h"
 #include "flows/shell/startup.h"
 #include "windows/pool/new_pool_wiz1.h"
@@ -57,7 +53,6 @@ Application::Application(StartOptions options)
     m_ctx.recovery = m_recovery.get();
     m_ctx.random = [this] { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random); };
     applyProgramIdentity();
-    m_handlers = handlers();
     registerWindows();
     // SIGINT, SIGTERM and SIGHUP end the program as the main window's close box does, so
     // the settings are stored and the display is switched back; at any moment, also
@@ -67,49 +62,14 @@ Application::Application(StartOptions options)
 
 Application::~Application() = default;
 
-BracketWindow::Handlers Application::handlers() {
-    using Flow = void (*)(Context&);
-    const std::pair<const char*, Flow> flows[] = {
-        {"newPool_Click", startNewPool},
-        {"newBracket_Click", newBracket},
-        {"save_Click", saveBracket},
-        {"SaveAs_Click", saveBracketAs},
-        {"menuPrint_Click", openPrintDialog},
-        {"initial_Click", saveAsInitialBracket},
-        {"loadInitial_Click", loadInitialBracket},
-        {"loadResults_Click", loadResultsBracket},
-        {"results_Click", saveAsResultsBracket},
-        {"mnuexit_Click", exitProgram},
-        {"clearBracket_Click", clearBracket},
-        {"undoPick", undoPick},
-        {"redoPick", redoPick},
-        {"mnuUpdate_Click", updateResultsBracket},
-        {"Score_Click", scoreBracketOnShow},
-        {"scoreAll_Click", openSeasonReport},
-        {"options_Click", openOptions},
-        {"standings_Click", standings::open},
-        {"cmdSave_Click", saveBracketButton},
-        {"cmdnewBracket_Click", newBracketButton},
-        {"Quickpool_GotFocus", onPoolBoxFocused},
-        {"Quickpool_click", onPoolChosen},
-        {"Quickpool_LostFocus", onPoolBoxLeft},
-        {"quickplayer_GotFocus", onPlayerBoxFocused},
-        {"quickplayer_Click", onPlayerChosen},
-        {"quickplayer_LostFocus", onPlayerBoxLeft},
-    };
-    BracketWindow::Handlers h;
-    for (const auto& [name, flow] : flows) {
-        h[name] = [this, flow] { flow(m_ctx); };
-    }
-    return h;
-}
-
 void Application::registerWindows() {
     m_windows.registerWindow(WindowId::Bracket, [this] {
-        return new BracketWindow(m_ctx, m_handlers, [this] { shutDown(); });
+        return new BracketWindow(
+            m_ctx, [this](Command command) { runCommand(m_ctx, command); }, [this] { shutDown(); });
     });
-    m_windows.registerWindow(
-        WindowId::Welcome, [this] { return new WelcomeWindow([this] { run("newPool_Click"); }); });
+    m_windows.registerWindow(WindowId::Welcome, [this] {
+        return new WelcomeWindow([this] { run(Command::StartNewPool); });
+    });
     m_windows.registerWindow(WindowId::Options, [this] { return new OptionsWindow(m_ctx); });
     m_windows.registerWindow(WindowId::ScoreAll, [this] { return new ScoreAllWindow(m_ctx); });
     m_windows.registerWindow(WindowId::Print, [this] { return new PrintWindow(m_ctx); });
@@ -120,14 +80,11 @@ void Application::registerWindows() {
     m_windows.registerWindow(WindowId::Wizard4, [this] { return new NewPoolWiz4(m_ctx); });
 }
 
-void Application::run(const std::string& handler) {
-    auto it = m_handlers.find(handler);
-    if (it != m_handlers.end() && it->second) {
-        runHandler(m_prompter, [&] {
-            it->second();
-            m_windows.refreshAll();
-        });
-    }
+void Application::run(Command command) {
+    runHandler(m_prompter, [&] {
+        runCommand(m_ctx, command);
+        m_windows.refreshAll();
+    });
 }
 
 void Application::shutDown() {

@@ -44,10 +44,9 @@ public:
     [[nodiscard]] QtWindowManager& windows() { return m_windows; }
 
 private:
-    [[nodiscard]] BracketWindow::Handlers handlers();
     void registerWindows();
-    // Runs a command by its handler name and brings the windows up to date.
-    void run(const std::string& handler);
+    // Runs a command and brings the windows up to date.
+    void run(Command command);
     // What closing the main window does before the program ends.
     void shutDown();
     // A signal asked the program to end: dialogs and downloads are cancelled, and the
@@ -68,7 +67,6 @@ private:
     std::unique_ptr<PicksRecovery> m_recovery;
     std::unique_ptr<SignalCloser> m_signals;
     std::mt19937 m_random;
-    BracketWindow::Handlers m_handlers;
     bool m_shutDown = false;
     bool m_endRequested = false;
     bool m_starting = false;  // inside start()

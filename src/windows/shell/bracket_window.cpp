@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <optional>
+
 #include "core/bracket/slot_layout.h"
 #include "flows/bracket/pick_handlers.h"
 #include "flows/program/error_trap.h"
@@ -53,23 +55,23 @@ void setForeground(QWidget* w, const QColor& c) {
 struct MenuItem {
     const char* name;
     const char* caption;  // "-" for a separator
-    const char* handler;
+    std::optional<Command> command;
 };
 
-constexpr MenuItem kSetupItems[] = {
-    {"initial", "Save as Initial Bracket", "initial_Click"},
-    {"loadInitial", "Load Initial Bracket", "loadInitial_Click"},
-    {"loadResults", "Load Results Bracket", "loadResults_Click"},
-    {"results", "Save as Results Bracket", "results_Click"},
+const MenuItem kSetupItems[] = {
+    {"saveAsInitialBracket", "Save as Initial Bracket", Command::SaveAsInitialBracket},
+    {"loadInitialBracket", "Load Initial Bracket", Command::LoadInitialBracket},
+    {"loadResultsBracket", "Load Results Bracket", Command::LoadResultsBracket},
+    {"saveAsResultsBracket", "Save as Results Bracket", Command::SaveAsResultsBracket},
 };
 
 }  // namespace
 
-BracketWindow::BracketWindow(Context& ctx, Handlers handlers, std::function<void()> onClose,
+BracketWindow::BracketWindow(Context& ctx, CommandRunner runCommand, std::function<void()> onClose,
                              QWidget* parent)
     : QMainWindow(parent),
       m_ctx(ctx),
-      m_handlers(std::move(handlers)),
+      m_runCommand(std::move(runCommand)),
       m_onClose(std::move(onClose)),
       m_scale{static_cast<float>(kClientWidth), static_cast<float>(kClientHeight)} {
     setObjectName(QStringLiteral("Bracket"));
@@ -102,12 +104,12 @@ void BracketWindow::buildMenus() {
 
     auto addItem = [this](QMenu* menu, const MenuItem& item) {
         QAction* action = nullptr;
-        if (QString::fromLatin1(item.caption) == QLatin1String("-")) {
+        if (!item.command) {
             action = menu->addSeparator();
         } else {
             action = menu->addAction(QString::fromLatin1(item.caption));
-            const std::string handler = item.handler;
-            connect(action, &QAction::triggered, this, [this, handler] { runHandler(handler); });
+            const Command command = *item.command;
+            connect(action, &QAction::triggered, this, [this, command] { run(command); });
         }
         action->setObjectName(QString::fromLatin1(item.name));
     };
@@ -119,27 +121,27 @@ void BracketWindow::buildMenus() {
     };
 
     QMenu* file = addMenu("file", "File");
-    addItem(file, {"newPool", "Start A New Pool...", "newPool_Click"});
-    addItem(file, {"asdfasdf", "-", ""});
-    addItem(file, {"newBracket", "New Bracket", "newBracket_Click"});
-    addItem(file, {"Save", "Save Bracket", "save_Click"});
-    addItem(file, {"SaveAs", "Save Bracket as...", "SaveAs_Click"});
-    addItem(file, {"lion", "-", ""});
-    addItem(file, {"menuPrint", "Print...", "menuPrint_Click"});
-    addItem(file, {"line1", "-", ""});
+    addItem(file, {"startNewPool", "Start A New Pool...", Command::StartNewPool});
+    addItem(file, {"fileSeparator1", "-", {}});
+    addItem(file, {"newBracket", "New Bracket", Command::NewBracket});
+    addItem(file, {"saveBracket", "Save Bracket", Command::SaveBracket});
+    addItem(file, {"saveBracketAs", "Save Bracket as...", Command::SaveBracketAs});
+    addItem(file, {"fileSeparator2", "-", {}});
+    addItem(file, {"print", "Print...", Command::OpenPrintDialog});
+    addItem(file, {"fileSeparator3", "-", {}});
     QMenu* setup = file->addMenu(QStringLiteral("Setup"));
     setup->setObjectName(QStringLiteral("setup"));
     setup->menuAction()->setObjectName(QStringLiteral("setup"));
     for (const MenuItem& item : kSetupItems) {
         addItem(setup, item);
     }
-    addItem(file, {"mnuexit", "Exit", "mnuexit_Click"});
+    addItem(file, {"exit", "Exit", Command::Exit});
 
     QMenu* actions = addMenu("actions", "Actions");
-    addItem(actions, {"clearBracket", "Clear Bracket", "clearBracket_Click"});
-    addItem(actions, {"undoSeparator", "-", ""});
-    addItem(actions, {"undo", "Undo", "undoPick"});
-    addItem(actions, {"redo", "Redo", "redoPick"});
+    addItem(actions, {"clearBracket", "Clear Bracket", Command::ClearBracket});
+    addItem(actions, {"undoSeparator", "-", {}});
+    addItem(actions, {"undo", "Undo", Command::Undo});
+    addItem(actions, {"redo", "Redo", Command::Redo});
     m_undo = actions->findChild<QAction*>(QStringLiteral("undo"));
     m_redo = actions->findChild<QAction*>(QStringLiteral("redo"));
     m_undo->setShortcuts(QKeySequence::Undo);
@@ -147,13 +149,14 @@ void BracketWindow::buildMenus() {
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 
     QMenu* scoring = addMenu("scoring", "Scoring");
-    addItem(scoring, {"mnuUpdate", "Update Results Bracket", "mnuUpdate_Click"});
-    addItem(scoring, {"qwer", "-", ""});
-    addItem(scoring, {"score", "Score this Bracket", "Score_Click"});
-    addItem(scoring, {"scoreAll", "Score All Brackets for Season", "scoreAll_Click"});
-    addItem(scoring, {"asdf", "-", ""});
-    addItem(scoring, {"options", "Options", "options_Click"});
-    addItem(scoring, {"standings", "Standings and Chances...", "standings_Click"});
+    addItem(scoring,
+            {"updateResultsBracket", "Update Results Bracket", Command::UpdateResultsBracket});
+    addItem(scoring, {"scoringSeparator1", "-", {}});
+    addItem(scoring, {"scoreBracket", "Score this Bracket", Command::ScoreBracket});
+    addItem(scoring, {"scoreSeason", "Score All Brackets for Season", Command::OpenSeasonReport});
+    addItem(scoring, {"scoringSeparator2", "-", {}});
+    addItem(scoring, {"options", "Options", Command::OpenOptions});
+    addItem(scoring, {"standings", "Standings and Chances...", Command::OpenStandings});
 }
 
 void BracketWindow::place(QWidget* w, int left, int top, int width, int height) {
@@ -209,60 +212,59 @@ void BracketWindow::buildControls() {
         m_team[s] = field;
     }
 
-    m_lblSeason = addLabel("lblSeason", "Season1", 5730, 240, 3615, 495);
-    m_lblSeason->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_lblSeason->setFont(designFont(QStringLiteral("Arial"), 18));
+    m_seasonLabel = addLabel("seasonLabel", "Season1", 5730, 240, 3615, 495);
+    m_seasonLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_seasonLabel->setFont(designFont(QStringLiteral("Arial"), 18));
 
-    m_lblName = addLabel("lblName", "Initial", 6900, 720, 1305, 555);
-    m_lblName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_lblName->setFont(designFont(QStringLiteral("Arial"), 24, true));
-    m_autoSized.push_back(m_lblName);
+    m_bracketNameLabel = addLabel("bracketNameLabel", "Initial", 6900, 720, 1305, 555);
+    m_bracketNameLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_bracketNameLabel->setFont(designFont(QStringLiteral("Arial"), 24, true));
+    m_autoSized.push_back(m_bracketNameLabel);
 
-    m_lblscore = addLabel("lblscore", "Score: ", 7080, 1320, 855, 255);
-    m_lblscore->setFont(designFont(QStringLiteral("Arial"), 8.25));
-    m_lblscore->setAutoFillBackground(true);
-    QPalette scorePalette = m_lblscore->palette();
+    m_scoreLabel = addLabel("scoreLabel", "Score: ", 7080, 1320, 855, 255);
+    m_scoreLabel->setFont(designFont(QStringLiteral("Arial"), 8.25));
+    m_scoreLabel->setAutoFillBackground(true);
+    QPalette scorePalette = m_scoreLabel->palette();
     scorePalette.setColor(QPalette::Window, kNavyColour);
-    m_lblscore->setPalette(scorePalette);
+    m_scoreLabel->setPalette(scorePalette);
 
     auto* shape = new QFrame(m_client);
-    shape->setObjectName(QStringLiteral("Shape1"));
+    shape->setObjectName(QStringLiteral("commandStripFrame"));
     shape->setFrameStyle(QFrame::Box | QFrame::Plain);
     shape->setLineWidth(2);
     shape->setAttribute(Qt::WA_TransparentForMouseEvents);
     setForeground(shape, Qt::black);
     place(shape, 4590, 9240, 6045, 735);
 
-    auto addButton = [this](const char* name, const char* caption, int left, const char* handler) {
+    auto addButton = [this](const char* name, const char* caption, int left, Command command) {
         auto* button = new QPushButton(QString::fromLatin1(caption), m_client);
         button->setObjectName(QString::fromLatin1(name));
         button->setAccessibleName(button->text());
         button->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
         place(button, left, 9390, 615, 495);
-        const std::string h = handler;
-        connect(button, &QPushButton::clicked, this, [this, h] { runHandler(h); });
+        connect(button, &QPushButton::clicked, this, [this, command] { run(command); });
     };
-    addButton("cmdSave", "Save Bkt", 4680, "cmdSave_Click");
-    addButton("cmdnewBracket", "New Bkt", 5400, "cmdnewBracket_Click");
+    addButton("saveBracketButton", "Save Bkt", 4680, Command::SaveBracketButton);
+    addButton("newBracketButton", "New Bkt", 5400, Command::NewBracketButton);
 
-    QLabel* poolLabel = addLabel("Label1(0)", "Current Pool:", 6540, 9330, 1095, 210);
-    QLabel* playerLabel = addLabel("Label1(1)", "Current Player:", 8640, 9330, 1245, 210);
+    QLabel* poolLabel = addLabel("poolBoxLabel", "Current Pool:", 6540, 9330, 1095, 210);
+    QLabel* playerLabel = addLabel("playerBoxLabel", "Current Player:", 8640, 9330, 1245, 210);
     for (QLabel* label : {poolLabel, playerLabel}) {
         label->setFont(designFont(QStringLiteral("Arial"), 8.25, true));
         m_autoSized.push_back(label);
     }
 
-    m_quickpool = addCombo("Quickpool", 6120, 9570, 2175, 315);
-    m_quickplayer = addCombo("quickplayer", 8340, 9570, 2175, 315);
+    m_poolBox = addCombo("poolBox", 6120, 9570, 2175, 315);
+    m_playerBox = addCombo("playerBox", 8340, 9570, 2175, 315);
     struct Box {
         QComboBox* box;
         ComboState AppState::*state;
-        const char* chosen;
+        Command chosen;
     };
-    for (const Box& b : {Box{m_quickpool, &AppState::quickPool, "Quickpool_click"},
-                         Box{m_quickplayer, &AppState::quickPlayer, "quickplayer_Click"}}) {
+    for (const Box& b : {Box{m_poolBox, &AppState::quickPool, Command::PoolChosen},
+                         Box{m_playerBox, &AppState::quickPlayer, Command::PlayerChosen}}) {
         auto member = b.state;
-        const std::string chosen = b.chosen;
+        const Command chosen = b.chosen;
         connect(b.box->lineEdit(), &QLineEdit::textEdited, this,
                 [this, member](const QString& text) {
                     (m_ctx.state.*member).text = text.toStdString();
@@ -270,22 +272,22 @@ void BracketWindow::buildControls() {
         connect(b.box, &QComboBox::textActivated, this,
                 [this, member, chosen](const QString& text) {
                     (m_ctx.state.*member).text = text.toStdString();
-                    runHandler(chosen);
+                    run(chosen);
                 });
     }
 
-    m_txtcurpath = new QLineEdit(QStringLiteral("current path"), m_client);
-    m_txtcurpath->setObjectName(QStringLiteral("txtcurpath"));
-    m_txtcurpath->hide();
-    place(m_txtcurpath, 7200, 6120, 975, 285);
+    m_currentPath = new QLineEdit(QStringLiteral("current path"), m_client);
+    m_currentPath->setObjectName(QStringLiteral("currentPathField"));
+    m_currentPath->hide();
+    place(m_currentPath, 7200, 6120, 975, 285);
 
     auto* fileList = new QListWidget(m_client);
-    fileList->setObjectName(QStringLiteral("File1"));
+    fileList->setObjectName(QStringLiteral("hiddenFileList"));
     fileList->hide();
     place(fileList, 9240, 9360, 105, 285);
 
     auto* poolList = new QListWidget(m_client);
-    poolList->setObjectName(QStringLiteral("Dir1"));
+    poolList->setObjectName(QStringLiteral("hiddenPoolList"));
     poolList->hide();
     place(poolList, 6840, 9360, 135, 315);
 
@@ -319,11 +321,11 @@ void BracketWindow::refreshFromState() {
     m_undo->setEnabled(state.history.canUndo());
     m_redo->setEnabled(state.history.canRedo());
 
-    m_lblSeason->setText(toQt(state.seasonLabel));
-    m_lblscore->setText(toQt(state.scoreText));
-    if (m_lblName->text() != toQt(state.bracketName)) {
-        m_lblName->setText(toQt(state.bracketName));
-        m_lblName->adjustSize();
+    m_seasonLabel->setText(toQt(state.seasonLabel));
+    m_scoreLabel->setText(toQt(state.scoreText));
+    if (m_bracketNameLabel->text() != toQt(state.bracketName)) {
+        m_bracketNameLabel->setText(toQt(state.bracketName));
+        m_bracketNameLabel->adjustSize();
         writeLayout();
     }
 
@@ -331,8 +333,7 @@ void BracketWindow::refreshFromState() {
         QComboBox* box;
         const ComboState& state;
     };
-    for (const Box& b :
-         {Box{m_quickpool, state.quickPool}, Box{m_quickplayer, state.quickPlayer}}) {
+    for (const Box& b : {Box{m_poolBox, state.quickPool}, Box{m_playerBox, state.quickPlayer}}) {
         QStringList items;
         for (const std::string& item : b.state.items) {
             items << toQt(item);
@@ -352,17 +353,16 @@ void BracketWindow::refreshFromState() {
     }
 
     if (!state.curPath.empty()) {
-        m_txtcurpath->setText(toQt(state.curPath));
+        m_currentPath->setText(toQt(state.curPath));
     }
 }
 
-void BracketWindow::runHandler(const std::string& name) {
-    auto it = m_handlers.find(name);
-    if (it == m_handlers.end() || !it->second) {
+void BracketWindow::run(Command command) {
+    if (!m_runCommand) {
         return;
     }
-    pelmora::runHandler(m_ctx.prompter, [&] {
-        it->second();
+    runHandler(m_ctx.prompter, [&] {
+        m_runCommand(command);
         m_ctx.windows.refreshAll();
     });
 }
@@ -401,8 +401,8 @@ void BracketWindow::writeLayout() {
     for (int s = 0; s < kSlotCount; ++s) {
         layout.slots[s] = rect(m_team[s]);
     }
-    layout.lblName = rect(m_lblName);
-    layout.lblscore = rect(m_lblscore);
+    layout.lblName = rect(m_bracketNameLabel);
+    layout.lblscore = rect(m_scoreLabel);
 }
 
 std::vector<QLine> BracketWindow::connectorLines() const {
@@ -464,7 +464,7 @@ void BracketWindow::pointerMoved(const QPoint& global) {
     }
     const AppState& state = m_ctx.state;
     const bool mayPick = state.dragActive && t != state.dragFromSlot;
-    pelmora::runHandler(m_ctx.prompter, [&] {
+    runHandler(m_ctx.prompter, [&] {
         onPointerOverSlot(m_ctx, t);
         if (mayPick) {
             m_ctx.windows.refreshAll();
@@ -498,7 +498,7 @@ bool BracketWindow::fieldEvent(int slot, QEvent* event) {
                 onReleaseOverBackground(m_ctx);
             } else if (pressedHere && under == slot && mouse->button() == Qt::LeftButton) {
                 m_team[slot]->deselect();
-                pelmora::runHandler(m_ctx.prompter, [&] {
+                runHandler(m_ctx.prompter, [&] {
                     pickTeam(m_ctx, slot);
                     m_ctx.windows.refreshAll();
                 });
@@ -535,7 +535,7 @@ bool BracketWindow::clientEvent(QEvent* event) {
 }
 
 bool BracketWindow::comboEvent(QComboBox* box, QEvent* event) {
-    const bool isPool = box == m_quickpool;
+    const bool isPool = box == m_poolBox;
     if (event->type() == QEvent::Wheel) {
         // A wheel notch over the box, like typing, chooses nothing: the closed box would
         // step to the next entry and report it as chosen. Over the open list the wheel
@@ -569,9 +569,9 @@ bool BracketWindow::comboEvent(QComboBox* box, QEvent* event) {
             return false;
         }
         if (event->type() == QEvent::FocusIn) {
-            runHandler(isPool ? "Quickpool_GotFocus" : "quickplayer_GotFocus");
+            run(isPool ? Command::PoolBoxFocused : Command::PlayerBoxFocused);
         } else {
-            runHandler(isPool ? "Quickpool_LostFocus" : "quickplayer_LostFocus");
+            run(isPool ? Command::PoolBoxLeft : Command::PlayerBoxLeft);
         }
     }
     return false;
@@ -586,7 +586,7 @@ bool BracketWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_client) {
         return clientEvent(event);
     }
-    if (watched == m_quickpool || watched == m_quickplayer) {
+    if (watched == m_poolBox || watched == m_playerBox) {
         return comboEvent(static_cast<QComboBox*>(watched), event);
     }
     const QVariant slot = watched->property("slot");
@@ -600,14 +600,14 @@ void BracketWindow::closeEvent(QCloseEvent* event) {
     // Unsaved picks are asked about first, unless the program is being ended by a signal:
     // they stay in the recovery file then.
     bool mayClose = true;
-    pelmora::runHandler(m_ctx.prompter, [&] { mayClose = settleUnsavedPicks(m_ctx); });
+    runHandler(m_ctx.prompter, [&] { mayClose = settleUnsavedPicks(m_ctx); });
     if (!mayClose && !m_ctx.state.endRequested) {
         event->ignore();
         m_ctx.windows.refreshAll();
         return;
     }
     if (m_onClose) {
-        pelmora::runHandler(m_ctx.prompter, m_onClose);
+        runHandler(m_ctx.prompter, m_onClose);
     }
     event->accept();
     QCoreApplication::quit();

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 
 #include "core/bracket/bracket_slots.h"
 #include "flows/program/context.h"
+#include "flows/shell/command.h"
 #include "flows/shell/resize_controls.h"
 #include "windows/shell/state_view.h"
 
@@ -28,12 +28,12 @@ class BracketWindow : public QMainWindow, public StateView {
     Q_OBJECT
 
 public:
-    // The commands of the menu items, buttons and boxes, by handler name
-    // ("save_Click", "Quickpool_GotFocus", ...). A name that is missing does nothing.
-    using Handlers = std::map<std::string, std::function<void()>>;
+    // Runs the command of a menu item, a button or a box; the window then shows the state
+    // as the command left it. Without one, the commands do nothing.
+    using CommandRunner = std::function<void(Command)>;
 
     // `onClose` runs when the window is closed (the shut-down); the program then ends.
-    BracketWindow(Context& ctx, Handlers handlers, std::function<void()> onClose,
+    BracketWindow(Context& ctx, CommandRunner runCommand, std::function<void()> onClose,
                   QWidget* parent = nullptr);
 
     void refreshFromState() override;
@@ -57,7 +57,7 @@ private:
     QComboBox* addCombo(const char* name, int left, int top, int width, int height);
     void place(QWidget* w, int left, int top, int width, int height);
 
-    void runHandler(const std::string& name);
+    void run(Command command);
     void rescaleControls();
     void writeLayout();
     void paintConnectors();
@@ -73,18 +73,18 @@ private:
     [[nodiscard]] static bool listIsOpen(QComboBox* box);
 
     Context& m_ctx;
-    Handlers m_handlers;
+    CommandRunner m_runCommand;
     std::function<void()> m_onClose;
     ScaleMemory m_scale;
 
     QWidget* m_client = nullptr;
     std::array<QLineEdit*, kSlotCount> m_team{};
-    QLabel* m_lblSeason = nullptr;
-    QLabel* m_lblName = nullptr;
-    QLabel* m_lblscore = nullptr;
-    QComboBox* m_quickpool = nullptr;
-    QComboBox* m_quickplayer = nullptr;
-    QLineEdit* m_txtcurpath = nullptr;
+    QLabel* m_seasonLabel = nullptr;
+    QLabel* m_bracketNameLabel = nullptr;
+    QLabel* m_scoreLabel = nullptr;
+    QComboBox* m_poolBox = nullptr;
+    QComboBox* m_playerBox = nullptr;
+    QLineEdit* m_currentPath = nullptr;
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
     // Every control of the client area, hidden ones included: what a rescale moves.

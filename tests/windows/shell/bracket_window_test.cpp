@@ -18,7 +18,7 @@
 #include <QWheelEvent>
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <set>
 
 #include "core/bracket/text.h"
 #include "flows/shell/quick_switch.h"
@@ -28,16 +28,6 @@
 
 namespace pelmora {
 namespace {
-
-const char* const kHandlerNames[] = {
-    "newPool_Click",     "newBracket_Click",      "save_Click",
-    "SaveAs_Click",      "menuPrint_Click",       "initial_Click",
-    "loadInitial_Click", "loadResults_Click",     "results_Click",
-    "mnuexit_Click",     "clearBracket_Click",    "mnuUpdate_Click",
-    "Score_Click",       "scoreAll_Click",        "options_Click",
-    "cmdSave_Click",     "cmdnewBracket_Click",   "Quickpool_GotFocus",
-    "Quickpool_click",   "Quickpool_LostFocus",   "quickplayer_GotFocus",
-    "quickplayer_Click", "quickplayer_LostFocus", "standings_Click"};
 
 QRect rect(int left, int top, int width, int height) {
     return {left, top, width, height};
@@ -49,17 +39,14 @@ protected:
         for (int s = 0; s < kFirstRoundSlots; ++s) {
             state.slots[s] = "team  " + std::to_string(s);
         }
-        BracketWindow::Handlers handlers;
-        for (const char* name : kHandlerNames) {
-            handlers[name] = [this, name] {
-                calls.emplace_back(name);
-                if (auto flow = flows.find(name); flow != flows.end()) {
-                    flow->second(ctx);
-                }
-            };
-        }
-        windows.registerWindow(WindowId::Bracket, [this, handlers] {
-            return new BracketWindow(ctx, handlers, [this] { ++closes; });
+        auto run = [this](Command command) {
+            calls.push_back(command);
+            if (flows.count(command) != 0) {
+                runCommand(ctx, command);
+            }
+        };
+        windows.registerWindow(WindowId::Bracket, [this, run] {
+            return new BracketWindow(ctx, run, [this] { ++closes; });
         });
         windows.show(WindowId::Bracket);
         window = static_cast<BracketWindow*>(windows.window(WindowId::Bracket));
@@ -100,9 +87,9 @@ protected:
     test::FakePrompter prompter;
     QtWindowManager windows;
     Context ctx{state, prompter, windows};
-    std::vector<std::string> calls;
-    // Flows the handlers run after recording their call.
-    std::map<std::string, std::function<void(Context&)>> flows;
+    std::vector<Command> calls;
+    // The commands that run their flows after the call is recorded.
+    std::set<Command> flows;
     int closes = 0;
     BracketWindow* window = nullptr;
 };
@@ -115,20 +102,20 @@ TEST_F(BracketWindowTest, ControlsStandAtTheirDesignedPlaces) {
     EXPECT_EQ(window->team(63)->geometry(), rect(910, 648, 98, 20));
     EXPECT_EQ(window->team(64)->geometry(), rect(104, 8, 98, 20));
     EXPECT_EQ(window->team(126)->geometry(), rect(454, 342, 105, 20));
-    EXPECT_EQ(at("lblName").topLeft(), QPoint(460, 48));
-    EXPECT_EQ(at("Quickpool"), rect(408, 638, 145, 21));
-    EXPECT_EQ(at("cmdSave"), rect(312, 626, 41, 33));
-    EXPECT_EQ(at("Dir1"), rect(456, 624, 9, 21));
-    EXPECT_FALSE(child<QWidget>("Dir1")->isVisible());
+    EXPECT_EQ(at("bracketNameLabel").topLeft(), QPoint(460, 48));
+    EXPECT_EQ(at("poolBox"), rect(408, 638, 145, 21));
+    EXPECT_EQ(at("saveBracketButton"), rect(312, 626, 41, 33));
+    EXPECT_EQ(at("hiddenPoolList"), rect(456, 624, 9, 21));
+    EXPECT_FALSE(child<QWidget>("hiddenPoolList")->isVisible());
 
     for (auto [w, g] : places()) {
         EXPECT_TRUE(QRect(0, 0, 1016, 675).contains(g)) << w->objectName().toStdString();
     }
     EXPECT_EQ(window->team(0)->text(), "team  0");
-    EXPECT_EQ(child<QPushButton>("cmdnewBracket")->text(), "New Bkt");
-    EXPECT_EQ(child<QLabel>("Label1(1)")->text(), "Current Player:");
-    EXPECT_EQ(child<QComboBox>("quickplayer")->currentText(), "Click to change Player");
-    EXPECT_EQ(child<QLabel>("lblName")->text(), "Initial");
+    EXPECT_EQ(child<QPushButton>("newBracketButton")->text(), "New Bkt");
+    EXPECT_EQ(child<QLabel>("playerBoxLabel")->text(), "Current Player:");
+    EXPECT_EQ(child<QComboBox>("playerBox")->currentText(), "Click to change Player");
+    EXPECT_EQ(child<QLabel>("bracketNameLabel")->text(), "Initial");
 }
 
 TEST_F(BracketWindowTest, RescalingMovesLeftsWidthsAndTopsAndRedrawsTheLines) {
@@ -138,9 +125,9 @@ TEST_F(BracketWindowTest, RescalingMovesLeftsWidthsAndTopsAndRedrawsTheLines) {
     EXPECT_EQ(window->team(0)->geometry(), rect(9, 0, 108, 20));
     EXPECT_EQ(window->team(63)->geometry(), rect(1001, 778, 108, 20));
     EXPECT_EQ(window->team(64)->geometry(), rect(114, 10, 108, 20));
-    EXPECT_EQ(at("txtcurpath"), rect(528, 490, 72, 19));  // hidden controls move too
-    EXPECT_EQ(at("Dir1"), rect(502, 749, 10, 21));
-    EXPECT_EQ(at("Quickpool"), rect(449, 766, 160, 21));
+    EXPECT_EQ(at("currentPathField"), rect(528, 490, 72, 19));  // hidden controls move too
+    EXPECT_EQ(at("hiddenPoolList"), rect(502, 749, 10, 21));
+    EXPECT_EQ(at("poolBox"), rect(449, 766, 160, 21));
     for (auto [w, g] : before) {
         EXPECT_EQ(w->height(), g.height()) << w->objectName().toStdString();
     }
@@ -188,13 +175,13 @@ TEST_F(BracketWindowTest, LayoutInTheStateFollowsTheWindow) {
         EXPECT_EQ(state.layout.slots[s], (Rect{g.x(), g.y(), g.width(), g.height()})) << s;
     }
 
-    const int shortWidth = at("lblName").width();
+    const int shortWidth = at("bracketNameLabel").width();
     state.setBracketName("A rather long player name");
     windows.refreshAll();
-    const QRect name = at("lblName");
+    const QRect name = at("bracketNameLabel");
     EXPECT_GT(name.width(), shortWidth);
     EXPECT_EQ(state.layout.lblName, (Rect{name.x(), name.y(), name.width(), name.height()}));
-    const QRect score = at("lblscore");
+    const QRect score = at("scoreLabel");
     EXPECT_EQ(state.layout.lblscore, (Rect{score.x(), score.y(), score.width(), score.height()}));
 }
 
@@ -218,31 +205,31 @@ TEST_F(BracketWindowTest, MenuBarHoldsTheWholeMenuTree) {
     walk(window->menuBar()->actions(), "");
     const std::vector<std::string> expected{
         "file File",
-        "  newPool Start A New Pool...",
-        "  asdfasdf -",
+        "  startNewPool Start A New Pool...",
+        "  fileSeparator1 -",
         "  newBracket New Bracket",
-        "  Save Save Bracket",
-        "  SaveAs Save Bracket as...",
-        "  lion -",
-        "  menuPrint Print...",
-        "  line1 -",
+        "  saveBracket Save Bracket",
+        "  saveBracketAs Save Bracket as...",
+        "  fileSeparator2 -",
+        "  print Print...",
+        "  fileSeparator3 -",
         "  setup Setup",
-        "    initial Save as Initial Bracket",
-        "    loadInitial Load Initial Bracket",
-        "    loadResults Load Results Bracket",
-        "    results Save as Results Bracket",
-        "  mnuexit Exit",
+        "    saveAsInitialBracket Save as Initial Bracket",
+        "    loadInitialBracket Load Initial Bracket",
+        "    loadResultsBracket Load Results Bracket",
+        "    saveAsResultsBracket Save as Results Bracket",
+        "  exit Exit",
         "actions Actions",
         "  clearBracket Clear Bracket",
         "  undoSeparator -",
         "  undo Undo",
         "  redo Redo",
         "scoring Scoring",
-        "  mnuUpdate Update Results Bracket",
-        "  qwer -",
-        "  score Score this Bracket",
-        "  scoreAll Score All Brackets for Season",
-        "  asdf -",
+        "  updateResultsBracket Update Results Bracket",
+        "  scoringSeparator1 -",
+        "  scoreBracket Score this Bracket",
+        "  scoreSeason Score All Brackets for Season",
+        "  scoringSeparator2 -",
         "  options Options",
         "  standings Standings and Chances...",
     };
@@ -250,54 +237,55 @@ TEST_F(BracketWindowTest, MenuBarHoldsTheWholeMenuTree) {
 }
 
 TEST_F(BracketWindowTest, MenuItemsAndButtonsRunTheirHandlers) {
-    const std::pair<const char*, const char*> items[] = {
-        {"newPool", "newPool_Click"},
-        {"newBracket", "newBracket_Click"},
-        {"Save", "save_Click"},
-        {"SaveAs", "SaveAs_Click"},
-        {"menuPrint", "menuPrint_Click"},
-        {"initial", "initial_Click"},
-        {"loadInitial", "loadInitial_Click"},
-        {"loadResults", "loadResults_Click"},
-        {"results", "results_Click"},
-        {"mnuexit", "mnuexit_Click"},
-        {"clearBracket", "clearBracket_Click"},
-        {"mnuUpdate", "mnuUpdate_Click"},
-        {"score", "Score_Click"},
-        {"scoreAll", "scoreAll_Click"},
-        {"options", "options_Click"},
-        {"standings", "standings_Click"},
+    const std::pair<const char*, Command> items[] = {
+        {"startNewPool", Command::StartNewPool},
+        {"newBracket", Command::NewBracket},
+        {"saveBracket", Command::SaveBracket},
+        {"saveBracketAs", Command::SaveBracketAs},
+        {"print", Command::OpenPrintDialog},
+        {"saveAsInitialBracket", Command::SaveAsInitialBracket},
+        {"loadInitialBracket", Command::LoadInitialBracket},
+        {"loadResultsBracket", Command::LoadResultsBracket},
+        {"saveAsResultsBracket", Command::SaveAsResultsBracket},
+        {"exit", Command::Exit},
+        {"clearBracket", Command::ClearBracket},
+        {"updateResultsBracket", Command::UpdateResultsBracket},
+        {"scoreBracket", Command::ScoreBracket},
+        {"scoreSeason", Command::OpenSeasonReport},
+        {"options", Command::OpenOptions},
+        {"standings", Command::OpenStandings},
     };
-    for (auto [item, handler] : items) {
+    for (auto [item, command] : items) {
         calls.clear();
         QAction* action = window->findChild<QAction*>(QString::fromLatin1(item));
         ASSERT_NE(action, nullptr) << item;
         action->trigger();
-        EXPECT_EQ(calls, std::vector<std::string>{handler}) << item;
+        EXPECT_EQ(calls, std::vector<Command>{command}) << item;
     }
     calls.clear();
-    QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>("cmdnewBracket"), Qt::LeftButton);
-    EXPECT_EQ(calls, (std::vector<std::string>{"cmdSave_Click", "cmdnewBracket_Click"}));
+    QTest::mouseClick(child<QPushButton>("saveBracketButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("newBracketButton"), Qt::LeftButton);
+    EXPECT_EQ(calls, (std::vector<Command>{Command::SaveBracketButton, Command::NewBracketButton}));
 }
 
 TEST_F(BracketWindowTest, MissingHandlerDoesNothing) {
     BracketWindow bare(ctx, {}, {});
-    QAction* save = bare.findChild<QAction*>(QStringLiteral("Save"));
+    QAction* save = bare.findChild<QAction*>(QStringLiteral("saveBracket"));
     save->trigger();
-    QTest::mouseClick(bare.findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    QTest::mouseClick(bare.findChild<QPushButton*>(QStringLiteral("saveBracketButton")),
+                      Qt::LeftButton);
     EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(BracketWindowTest, BoxesWriteTheirTextAndRunTheirHandlers) {
-    auto* pool = child<QComboBox>("Quickpool");
-    auto* player = child<QComboBox>("quickplayer");
+    auto* pool = child<QComboBox>("poolBox");
+    auto* player = child<QComboBox>("playerBox");
 
     QApplication::setActiveWindow(window);
     pool->setFocus(Qt::TabFocusReason);
     player->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(calls, (std::vector<std::string>{"Quickpool_GotFocus", "Quickpool_LostFocus",
-                                               "quickplayer_GotFocus"}));
+    EXPECT_EQ(calls, (std::vector<Command>{Command::PoolBoxFocused, Command::PoolBoxLeft,
+                                           Command::PlayerBoxFocused}));
 
     player->lineEdit()->selectAll();
     QTest::keyClicks(player->lineEdit(), "Jim");
@@ -310,7 +298,7 @@ TEST_F(BracketWindowTest, BoxesWriteTheirTextAndRunTheirHandlers) {
     calls.clear();
     Q_EMIT pool->textActivated(pool->itemText(1));
     EXPECT_EQ(state.quickPool.text, "season1");
-    EXPECT_EQ(calls, std::vector<std::string>{"Quickpool_click"});
+    EXPECT_EQ(calls, std::vector<Command>{Command::PoolChosen});
 }
 
 // The pool and player boxes with their real focus flows over a base directory holding
@@ -330,13 +318,13 @@ protected:
         state.bracketName = "initial";
         state.quickPool = {"Lunch", {"Lunch"}};
         state.quickPlayer = {"initial", {"initial"}};
-        flows["Quickpool_GotFocus"] = onPoolBoxFocused;
-        flows["Quickpool_LostFocus"] = onPoolBoxLeft;
-        flows["quickplayer_GotFocus"] = onPlayerBoxFocused;
-        flows["quickplayer_LostFocus"] = onPlayerBoxLeft;
+        flows.insert(Command::PoolBoxFocused);
+        flows.insert(Command::PoolBoxLeft);
+        flows.insert(Command::PlayerBoxFocused);
+        flows.insert(Command::PlayerBoxLeft);
         windows.refreshAll();
         QApplication::setActiveWindow(window);
-        child<QPushButton>("cmdSave")->setFocus(Qt::OtherFocusReason);
+        child<QPushButton>("saveBracketButton")->setFocus(Qt::OtherFocusReason);
         calls.clear();
     }
 
@@ -363,24 +351,24 @@ protected:
 
 struct BoxCase {
     const char* box;
-    const char* gotFocus;
-    const char* chosen;
-    const char* lostFocus;
+    Command gotFocus;
+    Command chosen;
+    Command lostFocus;
     QStringList fresh;     // the list as the disk has it
     const char* fallback;  // the text leaving the box puts back
 };
 
 const BoxCase kBoxes[] = {
-    {"Quickpool",
-     "Quickpool_GotFocus",
-     "Quickpool_click",
-     "Quickpool_LostFocus",
+    {"poolBox",
+     Command::PoolBoxFocused,
+     Command::PoolChosen,
+     Command::PoolBoxLeft,
      {"Lunch", "Office"},
      "Lunch"},
-    {"quickplayer",
-     "quickplayer_GotFocus",
-     "quickplayer_Click",
-     "quickplayer_LostFocus",
+    {"playerBox",
+     Command::PlayerBoxFocused,
+     Command::PlayerChosen,
+     Command::PlayerBoxLeft,
      {"initial", "Jim"},
      "initial"},
 };
@@ -390,7 +378,7 @@ TEST_F(QuickBoxTest, OneClickOnTheArrowEmptiesTheBoxAndOpensTheFreshList) {
         SCOPED_TRACE(c.box);
         auto* box = child<QComboBox>(c.box);
         clickArrow(box);
-        EXPECT_EQ(calls, std::vector<std::string>{c.gotFocus});
+        EXPECT_EQ(calls, std::vector<Command>{c.gotFocus});
         EXPECT_EQ(box->currentText(), "");
         EXPECT_TRUE(box->view()->isVisible());
         EXPECT_EQ(listed(box), c.fresh);
@@ -401,8 +389,8 @@ TEST_F(QuickBoxTest, OneClickOnTheArrowEmptiesTheBoxAndOpensTheFreshList) {
         EXPECT_FALSE(box->view()->isVisible());
         EXPECT_TRUE(box->hasFocus());
         EXPECT_EQ(box->currentText(), "");
-        child<QPushButton>("cmdSave")->setFocus(Qt::MouseFocusReason);
-        EXPECT_EQ(calls, (std::vector<std::string>{c.gotFocus, c.lostFocus}));
+        child<QPushButton>("saveBracketButton")->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(calls, (std::vector<Command>{c.gotFocus, c.lostFocus}));
         EXPECT_EQ(box->currentText(), c.fallback);
         calls.clear();
     }
@@ -421,10 +409,10 @@ TEST_F(QuickBoxTest, ChoosingAnEntryRunsTheClickHandler) {
         const QModelIndex second = view->model()->index(1, 0);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(second).center());
         EXPECT_FALSE(view->isVisible());
-        EXPECT_EQ(calls, (std::vector<std::string>{c.gotFocus, c.chosen}));
+        EXPECT_EQ(calls, (std::vector<Command>{c.gotFocus, c.chosen}));
         EXPECT_EQ(box->currentText(), c.fresh[1]);
-        child<QPushButton>("cmdSave")->setFocus(Qt::MouseFocusReason);
-        EXPECT_EQ(calls, (std::vector<std::string>{c.gotFocus, c.chosen, c.lostFocus}));
+        child<QPushButton>("saveBracketButton")->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(calls, (std::vector<Command>{c.gotFocus, c.chosen, c.lostFocus}));
         calls.clear();
     }
     QApplication::setDoubleClickInterval(doubleClick);
@@ -439,12 +427,12 @@ TEST_F(QuickBoxTest, ATypedNameOrLeavingTheBoxChoosesNothing) {
     };
     for (const Case& c : {Case{"", "Lunch"}, Case{"Office", "Office"}}) {
         SCOPED_TRACE(c.typed);
-        auto* box = child<QComboBox>("Quickpool");
+        auto* box = child<QComboBox>("poolBox");
         QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
         QTest::keyClicks(box, c.typed);
         QTest::keyClick(box, Qt::Key_Return);
-        child<QPushButton>("cmdSave")->setFocus(Qt::TabFocusReason);
-        EXPECT_EQ(calls, (std::vector<std::string>{"Quickpool_GotFocus", "Quickpool_LostFocus"}));
+        child<QPushButton>("saveBracketButton")->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(calls, (std::vector<Command>{Command::PoolBoxFocused, Command::PoolBoxLeft}));
         EXPECT_EQ(box->currentText(), c.pool);
         EXPECT_EQ(state.quickPool.text, c.pool);
         calls.clear();
@@ -476,18 +464,18 @@ TEST_F(QuickBoxTest, AWheelNotchOrAnArrowKeyChoosesNothing) {
         // In the focus (the box emptied and its list read afresh): still no choice, by
         // the wheel or by the arrow and page keys of the closed box.
         box->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(calls, std::vector<std::string>{c.gotFocus});
+        ASSERT_EQ(calls, std::vector<Command>{c.gotFocus});
         notch(-120);
         for (const auto key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp}) {
             QTest::keyClick(box, key);
         }
-        EXPECT_EQ(calls, std::vector<std::string>{c.gotFocus});
+        EXPECT_EQ(calls, std::vector<Command>{c.gotFocus});
         EXPECT_EQ(box->currentText(), "");
         EXPECT_FALSE(box->view()->isVisible());
-        EXPECT_EQ(state.quickPool.text, c.box == std::string("Quickpool") ? "" : poolBefore);
-        EXPECT_EQ(state.quickPlayer.text, c.box == std::string("quickplayer") ? "" : playerBefore);
+        EXPECT_EQ(state.quickPool.text, c.box == std::string("poolBox") ? "" : poolBefore);
+        EXPECT_EQ(state.quickPlayer.text, c.box == std::string("playerBox") ? "" : playerBefore);
 
-        child<QPushButton>("cmdSave")->setFocus(Qt::MouseFocusReason);
+        child<QPushButton>("saveBracketButton")->setFocus(Qt::MouseFocusReason);
         calls.clear();
     }
 }
@@ -498,7 +486,7 @@ TEST_F(QuickBoxTest, FocusBackFromTheMenuBarIsNoNewFocus) {
         auto* box = child<QComboBox>(c.box);
         box->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(box, "Jo");
-        ASSERT_EQ(calls, std::vector<std::string>{c.gotFocus});
+        ASSERT_EQ(calls, std::vector<Command>{c.gotFocus});
 
         // Alt puts the menu bar in charge of the keys; Escape hands them back.
         QMenuBar* bar = window->menuBar();
@@ -506,11 +494,11 @@ TEST_F(QuickBoxTest, FocusBackFromTheMenuBarIsNoNewFocus) {
         EXPECT_TRUE(bar->hasFocus());
         QTest::keyClick(bar, Qt::Key_Escape);
         EXPECT_TRUE(box->hasFocus());
-        EXPECT_EQ(calls, std::vector<std::string>{c.gotFocus});
+        EXPECT_EQ(calls, std::vector<Command>{c.gotFocus});
         EXPECT_EQ(box->currentText(), "Jo");
 
-        child<QPushButton>("cmdSave")->setFocus(Qt::MouseFocusReason);
-        EXPECT_EQ(calls, (std::vector<std::string>{c.gotFocus, c.lostFocus}));
+        child<QPushButton>("saveBracketButton")->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(calls, (std::vector<Command>{c.gotFocus, c.lostFocus}));
         calls.clear();
     }
 }
