@@ -85,8 +85,8 @@ TEST(PrintActivationOnDesktop, TheReturnFromABatchMessageBoxIsNoNewActivation) {
         }
     });
     closer.start(200);
-    window.findChild<QCheckBox*>("chkIncludeScore")->setChecked(true);
-    window.findChild<QPushButton*>("cmdPrintAll")->click();
+    window.findChild<QCheckBox*>("includeScoreCheck")->setChecked(true);
+    window.findChild<QPushButton*>("printAllButton")->click();
     closer.stop();
     ASSERT_GE(boxes, 1);
     ASSERT_EQ(stuck, 0);

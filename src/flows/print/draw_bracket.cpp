@@ -72,11 +72,11 @@ void drawBracket(PrintSurface& surface, const BracketDrawSettings& settings, App
         surface.printLine(n[s]);
     }
 
-    surface.moveTo(X(layout.lblName.left), Y(layout.lblName.top));
+    surface.moveTo(X(layout.bracketNameLabel.left), Y(layout.bracketNameLabel.top));
     surface.setFontSize(settings.bracketNamePoints);
     surface.printLine(state.bracketName);
 
-    surface.moveTo(X(layout.lblscore.left), Y(layout.lblscore.top));
+    surface.moveTo(X(layout.scoreLabel.left), Y(layout.scoreLabel.top));
     surface.setFontSize(settings.scorePoints);
     surface.printLine(state.scoreText);
 }

@@ -115,8 +115,8 @@ struct MainLayout {
     int clientWidth = 1016;
     int clientHeight = 675;
     std::array<Rect, kSlotCount> slots{};
-    Rect lblName{460, 48, 87, 37};
-    Rect lblscore{472, 88, 57, 17};
+    Rect bracketNameLabel{460, 48, 87, 37};
+    Rect scoreLabel{472, 88, 57, 17};
 };
 
 // The one state object of the program: everything the windows show and edit.
@@ -127,9 +127,9 @@ struct AppState {
     BracketSlots slots;
     std::array<Rgb, kSlotCount> slotColours = filledColours(kActiveBorder);
     bool firstRoundEditable = false;      // only the wizard's manual path makes 0-63 typeable
-    std::string bracketName = "Initial";  // lblName
+    std::string bracketName = "Initial";  // bracketNameLabel
     std::string seasonLabel = "Season1";  // lblSeason
-    std::string scoreText = "Score: ";    // lblscore
+    std::string scoreText = "Score: ";    // scoreLabel
     bool unsavedChanges = false;
     bool checkOnSave = true;
     // The undo and redo steps of the picks of the bracket on show.
@@ -160,7 +160,7 @@ struct AppState {
     DownloadSettings download;
     DisplayState display;
 
-    // Sets lblName; each change of it sets the advance flag: off for exactly
+    // Sets bracketNameLabel; each change of it sets the advance flag: off for exactly
     // "initial", on for anything else.
     void setBracketName(const std::string& name) {
         if (name == bracketName) {

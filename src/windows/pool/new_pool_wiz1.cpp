@@ -57,9 +57,9 @@ NewPoolWiz1::NewPoolWiz1(Context& ctx, QWidget* parent)
         m_points[i] = edit;
     }
 
-    m_cancel = button("Cancel", "cmdCancel", twips(2580, 3120, 1215, 375), wizardNameStepCancel);
+    m_cancel = button("Cancel", "cancelButton", twips(2580, 3120, 1215, 375), wizardNameStepCancel);
     setCloseFlow(wizardNameStepCancel);
-    m_next = button("Next >>", "cmdnext", twips(3870, 3120, 1215, 375), wizardNameStepNext);
+    m_next = button("Next >>", "nextButton", twips(3870, 3120, 1215, 375), wizardNameStepNext);
     m_next->setDefault(true);
 
     refreshFromState();

@@ -32,25 +32,26 @@ NewPoolWiz2::NewPoolWiz2(Context& ctx, QWidget* parent)
 
     m_frame = new QGroupBox(this);
     m_frame->setGeometry(twips(600, 990, 4335, 1335));
-    m_download = option("Download Initial Bracket from the internet", "optDownLoad", m_frame,
+    m_download = option("Download Initial Bracket from the internet", "downloadChoice", m_frame,
                         twips(240, 360, 3255, 375));
-    m_manual = option("Fill in the initial 64 teams manually at a later time", "optmanual", m_frame,
-                      twips(240, 720, 3975, 495));
+    m_manual = option("Fill in the initial 64 teams manually at a later time", "manualChoice",
+                      m_frame, twips(240, 720, 3975, 495));
     connect(m_download, &QRadioButton::toggled, this,
             [this](bool on) { m_ctx.state.wizard.downloadChosen = on; });
 
     m_progress = label({}, this, twips(990, 2370, 3135, 255));
-    m_progress->setObjectName("lblprogress");
+    m_progress->setObjectName("progressLabel");
     m_progress->setWordWrap(false);
     m_bar = new QProgressBar(this);
-    m_bar->setObjectName("progBar");
+    m_bar->setObjectName("progressBar");
     m_bar->setRange(0, 100);
     m_bar->setTextVisible(false);
     m_bar->setGeometry(twips(960, 2610, 3135, 255));
 
-    m_cancel = button("Cancel", "cmdCancel", twips(2820, 2970, 1215, 375), wizardSourceStepCancel);
+    m_cancel =
+        button("Cancel", "cancelButton", twips(2820, 2970, 1215, 375), wizardSourceStepCancel);
     setCloseFlow(wizardSourceStepCancel);
-    m_next = button("Next >>", "cmdnext", twips(4080, 2970, 1215, 375), wizardSourceStepNext);
+    m_next = button("Next >>", "nextButton", twips(4080, 2970, 1215, 375), wizardSourceStepNext);
     m_next->setDefault(true);
 
     refreshFromState();

@@ -25,14 +25,15 @@ NewPoolWiz3::NewPoolWiz3(Context& ctx, QWidget* parent)
     m_newPlayer =
         field("newPlayer", this, twips(840, 1680, 1815, 285), m_ctx.state.wizard.newPlayer);
     m_addPlayer =
-        button("Add Player --->", "Command1", twips(1080, 2160, 1335, 495), addWizardPlayer);
+        button("Add Player --->", "addPlayerButton", twips(1080, 2160, 1335, 495), addWizardPlayer);
     m_addPlayer->setDefault(true);
     m_files = new QListWidget(this);
-    m_files->setObjectName("File1");
+    m_files->setObjectName("playerList");
     m_files->setGeometry(twips(3000, 1080, 1695, 1845));
-    m_cancel = button("Cancel", "cmdCancel", twips(2310, 3360, 1335, 375), wizardPlayersStepCancel);
+    m_cancel =
+        button("Cancel", "cancelButton", twips(2310, 3360, 1335, 375), wizardPlayersStepCancel);
     setCloseFlow(wizardPlayersStepCancel);
-    m_next = button("Next >>", "cmdnext", twips(3720, 3360, 1335, 375), wizardPlayersStepNext);
+    m_next = button("Next >>", "nextButton", twips(3720, 3360, 1335, 375), wizardPlayersStepNext);
 
     refreshFromState();
 }

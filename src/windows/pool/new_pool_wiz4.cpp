@@ -11,7 +11,7 @@ NewPoolWiz4::NewPoolWiz4(Context& ctx, QWidget* parent)
     : NewPoolWizWindow(ctx, "newPoolWiz4", 2895, 600, Qt::Tool | Qt::WindowStaysOnTopHint, parent) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     onWizardInitialStepShown(m_ctx);
-    m_save = button("Save as Initial Bracket", "cmdSaveAsInit", twips(0, 0, 2895, 615),
+    m_save = button("Save as Initial Bracket", "saveAsInitialButton", twips(0, 0, 2895, 615),
                     saveWizardInitialBracket);
     m_save->setDefault(true);
     m_save->setFocusPolicy(Qt::NoFocus);

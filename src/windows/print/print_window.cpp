@@ -65,44 +65,44 @@ void showItems(QListWidget* widget, const std::vector<std::string>& texts) {
 }  // namespace
 
 PrintWindow::PrintWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Window), m_ctx(ctx) {
-    setObjectName(QStringLiteral("frmPrint"));
+    setObjectName(QStringLiteral("printWindow"));
     setWindowTitle(QStringLiteral("Print Bracket"));
     setFixedSize(10440 / kTwipsPerPixel, 6690 / kTwipsPerPixel);
     move(2835 / kTwipsPerPixel, 2580 / kTwipsPerPixel);
     // The controls are sized for a small dialog font.
     setFont(designFont(QStringLiteral("Arial"), 8));
 
-    m_print = button(this, "cmdPrint", "Print", twips(60, 120, 1815, 435));
-    m_cancel = button(this, "cmdCancel", "Cancel", twips(60, 600, 1815, 435));
+    m_print = button(this, "printButton", "Print", twips(60, 120, 1815, 435));
+    m_cancel = button(this, "cancelButton", "Cancel", twips(60, 600, 1815, 435));
     separator(this, "Line1", 60, 1170, 1800);
 
     auto* label = new QLabel(QStringLiteral("Select Multiple Brackets:"), this);
-    label->setObjectName(QStringLiteral("Label1"));
+    label->setObjectName(QStringLiteral("bracketListLabel"));
     label->setAccessibleName(label->text());
     label->setGeometry(twips(60, 1290, 1875, 285));
 
     m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setObjectName(QStringLiteral("bracketList"));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSortingEnabled(false);
     m_list->setGeometry(twips(90, 1560, 1815, 2205));
 
     m_printSelected =
-        button(this, "cmdPrintSelected", "Print Selected Brackets", twips(90, 3900, 1845, 405));
+        button(this, "printSelectedButton", "Print Selected Brackets", twips(90, 3900, 1845, 405));
     separator(this, "Line2", 120, 4440, 1890);
-    m_printAll = button(this, "cmdPrintAll", "Print All Brackets", twips(90, 4620, 1845, 405));
+    m_printAll = button(this, "printAllButton", "Print All Brackets", twips(90, 4620, 1845, 405));
 
     m_includeScore = new QCheckBox(QStringLiteral("Include Score Summary"), this);
-    m_includeScore->setObjectName(QStringLiteral("chkIncludeScore"));
+    m_includeScore->setObjectName(QStringLiteral("includeScoreCheck"));
     m_includeScore->setAccessibleName(m_includeScore->text());
     m_includeScore->setGeometry(twips(30, 5400, 2085, 315));
 
     m_preview = new PreviewArea(this);
-    m_preview->setObjectName(QStringLiteral("picPreview"));
+    m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setGeometry(twips(2040, 90, 8295, 6015));
 
     m_files = new QListWidget(this);
-    m_files->setObjectName(QStringLiteral("File1"));
+    m_files->setObjectName(QStringLiteral("poolFileList"));
     m_files->setGeometry(twips(5730, 5670, 1545, 285));
     m_files->hide();
 

@@ -69,7 +69,7 @@ const char* const kBaseDirectoryCaption = "Base Directory:    ";
 
 OptionsWindow::OptionsWindow(Context& ctx, QWidget* parent)
     : QWidget(parent, Qt::Dialog), m_ctx(ctx) {
-    setObjectName("frmOptions");
+    setObjectName("optionsWindow");
     setWindowTitle("Options");
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     const QRect form = twips(4995, 2910, 4950, 4440);
@@ -100,7 +100,7 @@ OptionsWindow::OptionsWindow(Context& ctx, QWidget* parent)
     }
 
     m_advance = new QCheckBox("Clicking on team will advance them to the next round.", this);
-    m_advance->setObjectName("chkAdvance");
+    m_advance->setObjectName("advanceCheck");
     m_advance->setAccessibleName(m_advance->text());
     m_advance->setGeometry(twips(210, 3060, 4575, 375));
     m_advance->hide();
@@ -116,8 +116,8 @@ OptionsWindow::OptionsWindow(Context& ctx, QWidget* parent)
     connect(m_seasonDir, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_ctx.state.options.seasonDir = text.toStdString(); });
 
-    m_cancel = button("Cancel", "Command1", this, twips(3540, 3480, 1215, 375));
-    m_save = button("Save Settings", "cmdSave", this, twips(3540, 3960, 1215, 375));
+    m_cancel = button("Cancel", "cancelButton", this, twips(3540, 3480, 1215, 375));
+    m_save = button("Save Settings", "saveButton", this, twips(3540, 3960, 1215, 375));
     connect(m_cancel, &QPushButton::clicked, this,
             [this] { runCommand(m_ctx, &options_dialog::cancel); });
     connect(m_save, &QPushButton::clicked, this,

@@ -56,32 +56,32 @@ ScoreAllWindow::ScoreAllWindow(Context& ctx, QWidget* parent)
       m_browser(new QTextBrowser(this)),
       m_dir(new QListWidget(this)),
       m_files(new QListWidget(this)) {
-    setObjectName(QStringLiteral("frmScoreAll"));
+    setObjectName(QStringLiteral("seasonReportWindow"));
     setWindowTitle(QStringLiteral("Score Season"));
     setFixedSize(px(9945), px(7815));
 
-    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setObjectName(QStringLiteral("totalsList"));
     m_list->setFont(designFont(QStringLiteral("Courier"), 9.75));
     m_list->setUniformItemSizes(true);
     placeTwips(m_list, 150, 90, 2265, 6495);
 
-    m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setAccessibleName(QStringLiteral("Cancel"));
     placeTwips(m_cancel, 600, 6810, 1215, 375);
 
-    m_score->setObjectName(QStringLiteral("Score"));
+    m_score->setObjectName(QStringLiteral("scoreButton"));
     m_score->setAccessibleName(QStringLiteral("Score All"));
     placeTwips(m_score, 600, 7230, 1215, 375);
 
-    m_browser->setObjectName(QStringLiteral("brwWebBrowser"));
+    m_browser->setObjectName(QStringLiteral("reportView"));
     m_browser->setOpenLinks(false);
     placeTwips(m_browser, 2520, 60, 7200, 7575);
     m_browser->hide();
 
-    m_dir->setObjectName(QStringLiteral("Dir1"));
+    m_dir->setObjectName(QStringLiteral("poolFolderList"));
     placeTwips(m_dir, 30, 30, 1815, 315);
     m_dir->hide();
-    m_files->setObjectName(QStringLiteral("File1"));
+    m_files->setObjectName(QStringLiteral("poolFileList"));
     placeTwips(m_files, 30, 420, 2055, 285);
     m_files->setEnabled(false);
     m_files->hide();

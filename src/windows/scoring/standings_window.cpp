@@ -61,24 +61,25 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
       m_picks(new PickBars),
       m_progress(new QProgressBar(this)),
       m_cancel(
-          button(QStringLiteral("Cancel"), "cmdCancel", this, twipsRect(7200, 6900, 1215, 375))),
-      m_refresh(
-          button(QStringLiteral("Refresh"), "cmdRefresh", this, twipsRect(8610, 6900, 1215, 375))),
-      m_close(button(QStringLiteral("Close"), "cmdClose", this, twipsRect(10020, 6900, 1215, 375))),
+          button(QStringLiteral("Cancel"), "cancelButton", this, twipsRect(7200, 6900, 1215, 375))),
+      m_refresh(button(QStringLiteral("Refresh"), "refreshButton", this,
+                       twipsRect(8610, 6900, 1215, 375))),
+      m_close(
+          button(QStringLiteral("Close"), "closeButton", this, twipsRect(10020, 6900, 1215, 375))),
       m_poll(new QTimer(this)) {
-    setObjectName(QStringLiteral("frmStandings"));
+    setObjectName(QStringLiteral("standingsWindow"));
     setWindowTitle(QString::fromStdString(standingsTitle(ctx.state)));
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     setFixedSize(twipsToPixels(11400), twipsToPixels(7500));
     centreOnScreen(*this, ctx.state.display);
 
-    m_outcomes->setObjectName(QStringLiteral("lblOutcomes"));
+    m_outcomes->setObjectName(QStringLiteral("outcomesLabel"));
     m_outcomes->setTextFormat(Qt::PlainText);
     m_outcomes->setGeometry(twipsRect(150, 90, 6900, 255));
 
     m_sorted->setSourceModel(m_model);
     m_sorted->setSortRole(StandingsModel::SortRole);
-    m_table->setObjectName(QStringLiteral("grdStandings"));
+    m_table->setObjectName(QStringLiteral("standingsTable"));
     m_table->setModel(m_sorted);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(StandingsModel::Rank, Qt::AscendingOrder);
@@ -104,14 +105,14 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     header->setSectionResizeMode(StandingsModel::Player, QHeaderView::Stretch);
     m_table->setGeometry(twipsRect(150, 420, 6900, 6330));
 
-    m_picks->setObjectName(QStringLiteral("picPicks"));
-    m_picksArea->setObjectName(QStringLiteral("scrPicks"));
+    m_picks->setObjectName(QStringLiteral("pickBars"));
+    m_picksArea->setObjectName(QStringLiteral("pickBarsScroller"));
     m_picksArea->setWidget(m_picks);
     m_picksArea->setWidgetResizable(true);
     m_picksArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_picksArea->setGeometry(twipsRect(7200, 90, 4035, 6660));
 
-    m_progress->setObjectName(QStringLiteral("prgStandings"));
+    m_progress->setObjectName(QStringLiteral("progressBar"));
     m_progress->setRange(0, kProgressSteps);
     m_progress->setGeometry(twipsRect(150, 6930, 6900, 315));
 

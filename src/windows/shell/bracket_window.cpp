@@ -401,8 +401,8 @@ void BracketWindow::writeLayout() {
     for (int s = 0; s < kSlotCount; ++s) {
         layout.slots[s] = rect(m_team[s]);
     }
-    layout.lblName = rect(m_bracketNameLabel);
-    layout.lblscore = rect(m_scoreLabel);
+    layout.bracketNameLabel = rect(m_bracketNameLabel);
+    layout.scoreLabel = rect(m_scoreLabel);
 }
 
 std::vector<QLine> BracketWindow::connectorLines() const {

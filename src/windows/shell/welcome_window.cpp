@@ -12,7 +12,7 @@ namespace {
 
 void addShape(QWidget* parent, int index, const QColor& fill, bool rounded, const QRect& place) {
     auto* shape = new QFrame(parent);
-    shape->setObjectName(QStringLiteral("Shape1(%1)").arg(index));
+    shape->setObjectName(QStringLiteral("panel%1").arg(index));
     shape->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: 1px solid black; "
                                         "border-radius: %2px; }")
                              .arg(fill.name())
@@ -36,7 +36,7 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const Q
 
 WelcomeWindow::WelcomeWindow(std::function<void()> newPoolClick, QWidget* parent)
     : QDialog(parent), m_newPoolClick(std::move(newPoolClick)) {
-    setObjectName(QStringLiteral("frmWelcome"));
+    setObjectName(QStringLiteral("welcomeWindow"));
     setWindowTitle(QStringLiteral("Welcome"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
@@ -51,18 +51,18 @@ WelcomeWindow::WelcomeWindow(std::function<void()> newPoolClick, QWidget* parent
 
     QFont heavy = designFont(QStringLiteral("Arial Black"), 26.25);
     heavy.setWeight(QFont::Black);
-    QLabel* welcome =
-        addLabel(this, "Label1", QStringLiteral("Welcome!"), heavy, twipsRect(1410, 90, 3705, 675));
+    QLabel* welcome = addLabel(this, "welcomeLabel", QStringLiteral("Welcome!"), heavy,
+                               twipsRect(1410, 90, 3705, 675));
     welcome->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QPalette p = welcome->palette();
     p.setColor(QPalette::WindowText, Qt::white);
     welcome->setPalette(p);
 
-    addLabel(this, "Label2", QStringLiteral("Pelmora"), designFont(QStringLiteral("Arial"), 15.75),
-             twipsRect(1350, 1080, 3375, 405));
+    addLabel(this, "programNameLabel", QStringLiteral("Pelmora"),
+             designFont(QStringLiteral("Arial"), 15.75), twipsRect(1350, 1080, 3375, 405));
 
     QLabel* text = addLabel(
-        this, "Label3",
+        this, "getStartedText",
         QStringLiteral("Need to get started?  Click on the button below to start a new Pool.  "
                        "Follow the steps in the \"New Pool Wizard\" and you will have your pool "
                        "ready to go in just a few minutes!"),
@@ -71,7 +71,7 @@ WelcomeWindow::WelcomeWindow(std::function<void()> newPoolClick, QWidget* parent
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* button = new QPushButton(QStringLiteral("Get Started"), this);
-    button->setObjectName(QStringLiteral("cmdFirstRun"));
+    button->setObjectName(QStringLiteral("getStartedButton"));
     button->setAccessibleName(button->text());
     button->setGeometry(twipsRect(3600, 3270, 1425, 405));
     button->setDefault(true);

@@ -23,8 +23,8 @@ AppState smallGeometry() {
     state.layout.slots[65] = {77, 9, 100, 20};   // its parent
     state.layout.slots[33] = {101, 3, 100, 20};  // right half
     state.layout.slots[80] = {51, 7, 100, 20};   // its parent, to the left
-    state.layout.lblName = {301, 401, 50, 20};
-    state.layout.lblscore = {11, 21, 50, 20};
+    state.layout.bracketNameLabel = {301, 401, 50, 20};
+    state.layout.scoreLabel = {11, 21, 50, 20};
     state.slots[2] = "Cy";
     state.slots[33] = "Bob";
     state.slots[80] = "Bob";

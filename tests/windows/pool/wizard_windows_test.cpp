@@ -96,10 +96,10 @@ TEST_F(WizardWindowsTest, StepOneTypesValidatesAndCreatesThePool) {
     EXPECT_EQ(points8->parent(), frame);
     EXPECT_EQ(points8->geometry(), QRect(96, 80, 25, 19));
     EXPECT_EQ(points8->text(), "10");
-    auto* next = child<QPushButton>(window, "cmdnext");
+    auto* next = child<QPushButton>(window, "nextButton");
     EXPECT_EQ(next->text(), "Next >>");
     EXPECT_TRUE(next->isDefault());
-    EXPECT_EQ(child<QPushButton>(window, "cmdCancel")->text(), "Cancel");
+    EXPECT_EQ(child<QPushButton>(window, "cancelButton")->text(), "Cancel");
 
     // Typing goes into the state at once; leaving a point field validates it.
     window.show();
@@ -120,7 +120,7 @@ TEST_F(WizardWindowsTest, StepOneTypesValidatesAndCreatesThePool) {
               "2\r\n5\r\n12\r\n15\r\n20\r\n30\r\n");
     EXPECT_TRUE(w.windows.isVisible(WindowId::Wizard2));
 
-    QTest::mouseClick(child<QPushButton>(window, "cmdCancel"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(window, "cancelButton"), Qt::LeftButton);
     EXPECT_EQ(w.state.wizard.poolName, "");
     EXPECT_EQ(poolName->text(), "");
 
@@ -135,17 +135,17 @@ TEST_F(WizardWindowsTest, StepTwoShowsTheChoiceAndTheProgress) {
     NewPoolWiz2 window(w.ctx);
     w.windows.views = {&window};
     expectWizardWindow(window, Qt::Dialog, QSize(373, 237));
-    auto* download = child<QRadioButton>(window, "optDownLoad");
-    auto* manual = child<QRadioButton>(window, "optmanual");
+    auto* download = child<QRadioButton>(window, "downloadChoice");
+    auto* manual = child<QRadioButton>(window, "manualChoice");
     EXPECT_EQ(download->text(), "Download Initial Bracket from the internet");
     EXPECT_EQ(manual->text(), "Fill in the initial 64 teams manually at a later time");
     EXPECT_TRUE(download->isChecked());
-    auto* progress = child<QLabel>(window, "lblprogress");
-    auto* bar = child<QProgressBar>(window, "progBar");
+    auto* progress = child<QLabel>(window, "progressLabel");
+    auto* bar = child<QProgressBar>(window, "progressBar");
     EXPECT_TRUE(progress->isHidden());
     EXPECT_TRUE(bar->isHidden());
     EXPECT_EQ(bar->maximum(), 100);
-    auto* next = child<QPushButton>(window, "cmdnext");
+    auto* next = child<QPushButton>(window, "nextButton");
     EXPECT_TRUE(next->isDefault());
 
     window.show();
@@ -180,11 +180,11 @@ TEST_F(WizardWindowsTest, StepThreeAddsPlayersAndListsThePoolsFiles) {
         "Add players to the pool by filling in thier names in the box on the left and then "
         "pressing the ADD PLAYER button.  A blank bracket will be created for each player you "
         "add."));
-    auto* add = child<QPushButton>(window, "Command1");
+    auto* add = child<QPushButton>(window, "addPlayerButton");
     EXPECT_EQ(add->text(), "Add Player --->");
     EXPECT_TRUE(add->isDefault());
-    EXPECT_FALSE(child<QPushButton>(window, "cmdnext")->isDefault());
-    auto* files = child<QListWidget>(window, "File1");
+    EXPECT_FALSE(child<QPushButton>(window, "nextButton")->isDefault());
+    auto* files = child<QListWidget>(window, "playerList");
     ASSERT_EQ(files->count(), 1);
     EXPECT_EQ(files->item(0)->text(), "initial.bkt");
 
@@ -205,7 +205,7 @@ TEST_F(WizardWindowsTest, StepFourFloatsWithOneButton) {
     expectWizardWindow(window, Qt::Tool, QSize(193, 40));
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
-    auto* save = child<QPushButton>(window, "cmdSaveAsInit");
+    auto* save = child<QPushButton>(window, "saveAsInitialButton");
     EXPECT_EQ(save->text(), "Save as Initial Bracket");
     EXPECT_EQ(save->geometry(), QRect(0, 0, 193, 41));
 

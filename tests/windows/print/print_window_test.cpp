@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(PrintWindowTest, ControlsStandWhereTheLayoutPutsThem) {
-    EXPECT_EQ(window.objectName(), "frmPrint");
+    EXPECT_EQ(window.objectName(), "printWindow");
     EXPECT_EQ(window.windowTitle(), "Print Bracket");
     EXPECT_EQ(window.size(), QSize(696, 446));
     struct Case {
@@ -68,14 +68,14 @@ TEST_F(PrintWindowTest, ControlsStandWhereTheLayoutPutsThem) {
         QRect pixels;
     };
     const Case cases[] = {
-        {"cmdPrint", "Print", {4, 8, 121, 29}},
-        {"cmdCancel", "Cancel", {4, 40, 121, 29}},
-        {"Label1", "Select Multiple Brackets:", {4, 86, 125, 19}},
-        {"List1", "", {6, 104, 121, 147}},
-        {"cmdPrintSelected", "Print Selected Brackets", {6, 260, 123, 27}},
-        {"cmdPrintAll", "Print All Brackets", {6, 308, 123, 27}},
-        {"chkIncludeScore", "Include Score Summary", {2, 360, 139, 21}},
-        {"picPreview", "", {136, 6, 553, 401}},
+        {"printButton", "Print", {4, 8, 121, 29}},
+        {"cancelButton", "Cancel", {4, 40, 121, 29}},
+        {"bracketListLabel", "Select Multiple Brackets:", {4, 86, 125, 19}},
+        {"bracketList", "", {6, 104, 121, 147}},
+        {"printSelectedButton", "Print Selected Brackets", {6, 260, 123, 27}},
+        {"printAllButton", "Print All Brackets", {6, 308, 123, 27}},
+        {"includeScoreCheck", "Include Score Summary", {2, 360, 139, 21}},
+        {"preview", "", {136, 6, 553, 401}},
         {"statusBar", "", {0, 427, 696, 19}},
     };
     for (const auto& c : cases) {
@@ -86,9 +86,10 @@ TEST_F(PrintWindowTest, ControlsStandWhereTheLayoutPutsThem) {
             EXPECT_EQ(w->accessibleName(), c.caption) << c.name;
         }
     }
-    EXPECT_EQ(child<QListWidget>("List1")->selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_FALSE(child<QCheckBox>("chkIncludeScore")->isChecked());
-    EXPECT_TRUE(child<QWidget>("File1")->isHidden());
+    EXPECT_EQ(child<QListWidget>("bracketList")->selectionMode(),
+              QAbstractItemView::ExtendedSelection);
+    EXPECT_FALSE(child<QCheckBox>("includeScoreCheck")->isChecked());
+    EXPECT_TRUE(child<QWidget>("poolFileList")->isHidden());
     EXPECT_NE(child<QWidget>("Line1"), nullptr);
     EXPECT_NE(child<QWidget>("Line2"), nullptr);
 }
@@ -96,10 +97,10 @@ TEST_F(PrintWindowTest, ControlsStandWhereTheLayoutPutsThem) {
 TEST_F(PrintWindowTest, EachActivationListsThePoolOnceAndDrawsThePreview) {
     t.state.print.status = "Done.";
     send(window, QEvent::WindowActivate);
-    auto* list = child<QListWidget>("List1");
+    auto* list = child<QListWidget>("bracketList");
     const QStringList expected{"Ann", "Bob", "initial", "results"};
     EXPECT_EQ(items(list), expected);
-    EXPECT_EQ(items(child<QListWidget>("File1")).size(), 6);
+    EXPECT_EQ(items(child<QListWidget>("poolFileList")).size(), 6);
     EXPECT_EQ(child<QStatusBar>("statusBar")->currentMessage(), "");
 
     send(window, QEvent::WindowDeactivate);
@@ -107,7 +108,7 @@ TEST_F(PrintWindowTest, EachActivationListsThePoolOnceAndDrawsThePreview) {
     EXPECT_EQ(items(list), expected);
 
     // The preview holds grey name rectangles on the text-area colour.
-    const QImage& picture = child<PreviewArea>("picPreview")->picture();
+    const QImage& picture = child<PreviewArea>("preview")->picture();
     ASSERT_FALSE(picture.isNull());
     int grey = 0;
     for (int y = 0; y < picture.height(); ++y) {
@@ -146,21 +147,21 @@ TEST(PreviewAreaTest, DrawsInTheColoursOfATextAreaNotOfTheDialogFace) {
 
 TEST_F(PrintWindowTest, SelectionAndTickGoIntoTheStateAndPrintAllRuns) {
     send(window, QEvent::WindowActivate);
-    auto* list = child<QListWidget>("List1");
+    auto* list = child<QListWidget>("bracketList");
     list->item(1)->setSelected(true);
     list->item(3)->setSelected(true);
     EXPECT_THAT(t.state.print.selected, ::testing::ElementsAre(false, true, false, true));
-    child<QCheckBox>("chkIncludeScore")->click();
+    child<QCheckBox>("includeScoreCheck")->click();
     EXPECT_TRUE(t.state.print.includeScore);
 
-    child<QPushButton>("cmdPrintSelected")->click();
+    child<QPushButton>("printSelectedButton")->click();
     ASSERT_EQ(printer.documents.size(), 3u);
     EXPECT_EQ(printer.documents[1].title, "Bob");
     EXPECT_EQ(printer.documents[2].title, "results");
     EXPECT_EQ(child<QStatusBar>("statusBar")->currentMessage(), "Done.");
     EXPECT_EQ(list->currentRow(), 3);
 
-    child<QPushButton>("cmdPrintAll")->click();
+    child<QPushButton>("printAllButton")->click();
     EXPECT_EQ(printer.documents.size(), 3u + 1 + 4);
     EXPECT_EQ(list->selectedItems().size(), 4);
     EXPECT_EQ(child<QLabel>("outputNote")->text(), "document 8");

@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(OptionsWindowTest, ControlsStandWhereDesigned) {
-    EXPECT_EQ(window->objectName(), "frmOptions");
+    EXPECT_EQ(window->objectName(), "optionsWindow");
     EXPECT_EQ(window->windowTitle(), "Options");
     EXPECT_EQ(window->size(), QSize(330, 296));
 
@@ -85,8 +85,8 @@ TEST_F(OptionsWindowTest, ControlsStandWhereDesigned) {
         EXPECT_FALSE(edit->isHidden()) << f.name;
     }
 
-    const Place buttons[] = {{"Command1", {236, 232, 81, 25}, "Cancel"},
-                             {"cmdSave", {236, 264, 81, 25}, "Save Settings"}};
+    const Place buttons[] = {{"cancelButton", {236, 232, 81, 25}, "Cancel"},
+                             {"saveButton", {236, 264, 81, 25}, "Save Settings"}};
     for (const auto& b : buttons) {
         QPushButton* pb = button(b.name);
         ASSERT_NE(pb, nullptr) << b.name;
@@ -105,7 +105,7 @@ TEST_F(OptionsWindowTest, ControlsStandWhereDesigned) {
     }
     EXPECT_TRUE(baseLabelFound);
 
-    auto* advance = window->findChild<QCheckBox*>("chkAdvance");
+    auto* advance = window->findChild<QCheckBox*>("advanceCheck");
     ASSERT_NE(advance, nullptr);
     EXPECT_TRUE(advance->isHidden());
     EXPECT_TRUE(advance->isChecked());
@@ -170,7 +170,7 @@ TEST_F(OptionsWindowTest, EscapePressesCancel) {
     EXPECT_EQ(state.options.points[2], "7");
 
     windows.log.clear();
-    QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
+    QTest::mouseClick(button("saveButton"), Qt::LeftButton);
     EXPECT_EQ(test::readBytes(pool.file("settings.bkt")), "2\r\n5\r\n7\r\n15\r\n20\r\n30\r\n");
 }
 

@@ -68,27 +68,27 @@ protected:
 };
 
 TEST_F(ScoreAllWindowTest, HasTheDesignedControls) {
-    EXPECT_EQ(window.objectName(), "frmScoreAll");
+    EXPECT_EQ(window.objectName(), "seasonReportWindow");
     EXPECT_EQ(window.windowTitle(), "Score Season");
     EXPECT_EQ(window.size(), QSize(663, 521));
-    auto* list = window.findChild<QListWidget*>("List1");
+    auto* list = window.findChild<QListWidget*>("totalsList");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->geometry(), QRect(10, 6, 151, 433));
     EXPECT_TRUE(QFontInfo(list->font()).fixedPitch());
     EXPECT_DOUBLE_EQ(list->font().pointSizeF(), 9.75);
-    auto* browser = window.findChild<QTextBrowser*>("brwWebBrowser");
+    auto* browser = window.findChild<QTextBrowser*>("reportView");
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->geometry(), QRect(168, 4, 480, 505));
     EXPECT_FALSE(browser->isVisibleTo(&window));
-    for (const char* name : {"Score", "cmdCancel"}) {
+    for (const char* name : {"scoreButton", "cancelButton"}) {
         EXPECT_NE(window.findChild<QPushButton*>(name), nullptr) << name;
     }
-    EXPECT_EQ(window.findChild<QPushButton*>("Score")->text(), "Score All");
-    auto* files = window.findChild<QListWidget*>("File1");
+    EXPECT_EQ(window.findChild<QPushButton*>("scoreButton")->text(), "Score All");
+    auto* files = window.findChild<QListWidget*>("poolFileList");
     ASSERT_NE(files, nullptr);
     EXPECT_FALSE(files->isVisibleTo(&window));
     EXPECT_FALSE(files->isEnabled());
-    EXPECT_FALSE(window.findChild<QListWidget*>("Dir1")->isVisibleTo(&window));
+    EXPECT_FALSE(window.findChild<QListWidget*>("poolFolderList")->isVisibleTo(&window));
 }
 
 // A window port that throws while a button's handler runs: the exception stops at the
@@ -100,14 +100,14 @@ TEST_F(ScoreAllWindowTest, AnExceptionFromAPortNeverLeavesTheHandler) {
     } throwing;
     Context throwingCtx{state, prompter, throwing};
     ScoreAllWindow other{throwingCtx};
-    auto* cancel = other.findChild<QPushButton*>("cmdCancel");
+    auto* cancel = other.findChild<QPushButton*>("cancelButton");
     ASSERT_NE(cancel, nullptr);
     EXPECT_NO_THROW(cancel->click());
     EXPECT_EQ(prompter.messages(),
               std::vector<std::string>{"An unexpected error occured. window system gone"});
     prompter.shown.clear();
     state.scoreAll.dirPath = pool.path();
-    other.findChild<QPushButton*>("Score")->click();
+    other.findChild<QPushButton*>("scoreButton")->click();
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(state.scoreAll.list.size(), 2u);
 }
@@ -116,43 +116,43 @@ TEST_F(ScoreAllWindowTest, ActivationFillsTheListAndShowsThePage) {
     activate();
 
     EXPECT_TRUE(prompter.shown.empty());
-    auto* list = window.findChild<QListWidget*>("List1");
+    auto* list = window.findChild<QListWidget*>("totalsList");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), " 324  Ann");
     EXPECT_EQ(list->item(1)->text(), " 354  bob");
-    auto* browser = window.findChild<QTextBrowser*>("brwWebBrowser");
+    auto* browser = window.findChild<QTextBrowser*>("reportView");
     EXPECT_TRUE(browser->isVisibleTo(&window));
     const QString text = browser->toPlainText();
     EXPECT_TRUE(text.contains("Points Available: 354")) << text.toStdString();
     EXPECT_TRUE(text.contains("Picked Nobody to win.")) << text.toStdString();
     EXPECT_TRUE(text.contains("Summary of results")) << text.toStdString();
-    EXPECT_EQ(window.findChild<QListWidget*>("File1")->count(), 3);
+    EXPECT_EQ(window.findChild<QListWidget*>("poolFileList")->count(), 3);
 
     // A new player and a press of "Score All" rebuild both.
     writeBytes(pool.file("Cy.bkt"), "");
     prompter.answers = {Answer::Ok};
-    window.findChild<QPushButton*>("Score")->click();
+    window.findChild<QPushButton*>("scoreButton")->click();
     EXPECT_EQ(prompter.messages().size(), 1u);
     writeBytes(pool.file("Cy.bkt"), test::readBytes(pool.file("results.bkt")));
-    window.findChild<QPushButton*>("Score")->click();
+    window.findChild<QPushButton*>("scoreButton")->click();
     EXPECT_EQ(list->count(), 3);
     EXPECT_TRUE(browser->toPlainText().contains("Cy:"));
 
     windows.show(WindowId::ScoreAll);
-    window.findChild<QPushButton*>("cmdCancel")->click();
+    window.findChild<QPushButton*>("cancelButton")->click();
     EXPECT_FALSE(windows.isVisible(WindowId::ScoreAll));
 }
 
 TEST_F(ScoreAllWindowTest, ActivationHidesAnEarlierPageWhenTheRunFails) {
     activate();
-    auto* browser = window.findChild<QTextBrowser*>("brwWebBrowser");
+    auto* browser = window.findChild<QTextBrowser*>("reportView");
     ASSERT_TRUE(browser->isVisibleTo(&window));
 
     writeBytes(pool.file("results.bkt"), "short\r\n");
     activate();
     EXPECT_EQ(prompter.messages().size(), 1u);
     EXPECT_FALSE(browser->isVisibleTo(&window));
-    EXPECT_EQ(window.findChild<QListWidget*>("List1")->count(), 0);
+    EXPECT_EQ(window.findChild<QListWidget*>("totalsList")->count(), 0);
 }
 
 TEST_F(ScoreAllWindowTest, ComingBackFromAMessageBoxIsNoNewActivation) {

@@ -174,7 +174,7 @@ protected:
     }
     // The texts of a column of the table, from the top down.
     std::vector<std::string> column(int c) {
-        QAbstractItemModel* model = child<QTableView>("grdStandings")->model();
+        QAbstractItemModel* model = child<QTableView>("standingsTable")->model();
         std::vector<std::string> texts;
         for (int r = 0; r < model->rowCount(); ++r) {
             texts.push_back(model->index(r, c).data().toString().toStdString());
@@ -192,10 +192,10 @@ protected:
 
 TEST_F(StandingsWindowTest, HasItsControls) {
     openWith(sample());
-    EXPECT_EQ(window->objectName(), "frmStandings");
+    EXPECT_EQ(window->objectName(), "standingsWindow");
     EXPECT_EQ(window->windowTitle(), "Standings \u2014 Season1");
     EXPECT_EQ(window->size(), QSize(760, 500));
-    QTableView* table = child<QTableView>("grdStandings");
+    QTableView* table = child<QTableView>("standingsTable");
     const char* headers[] = {"Rank",         "Player",        "Score",
                              "Max Possible", "Chance to Win", "Eliminated"};
     ASSERT_EQ(table->model()->columnCount(), 6);
@@ -203,12 +203,12 @@ TEST_F(StandingsWindowTest, HasItsControls) {
         EXPECT_EQ(table->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
     }
     EXPECT_TRUE(table->isSortingEnabled());
-    EXPECT_NE(child<QScrollArea>("scrPicks"), nullptr);
-    EXPECT_NE(child<PickBars>("picPicks"), nullptr);
-    EXPECT_NE(child<QProgressBar>("prgStandings"), nullptr);
-    EXPECT_EQ(child<QPushButton>("cmdCancel")->text(), "Cancel");
-    EXPECT_EQ(child<QPushButton>("cmdRefresh")->text(), "Refresh");
-    EXPECT_EQ(child<QPushButton>("cmdClose")->text(), "Close");
+    EXPECT_NE(child<QScrollArea>("pickBarsScroller"), nullptr);
+    EXPECT_NE(child<PickBars>("pickBars"), nullptr);
+    EXPECT_NE(child<QProgressBar>("progressBar"), nullptr);
+    EXPECT_EQ(child<QPushButton>("cancelButton")->text(), "Cancel");
+    EXPECT_EQ(child<QPushButton>("refreshButton")->text(), "Refresh");
+    EXPECT_EQ(child<QPushButton>("closeButton")->text(), "Close");
     // Every control lies inside the window.
     for (QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         EXPECT_TRUE(window->rect().contains(w->geometry())) << w->objectName().toStdString();
@@ -221,8 +221,8 @@ TEST_F(StandingsWindowTest, ARequestFillsTheTableTheBarsAndThePage) {
     ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
 
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "10 outcomes, exact");
-    EXPECT_EQ(child<QProgressBar>("prgStandings")->value(), 1000);
+    EXPECT_EQ(child<QLabel>("outcomesLabel")->text(), "10 outcomes, exact");
+    EXPECT_EQ(child<QProgressBar>("progressBar")->value(), 1000);
     EXPECT_EQ(column(0), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(column(1), (std::vector<std::string>{"Ann & Al", "Zo\u00eb <Co>", "bob"}));
     EXPECT_EQ(column(2), (std::vector<std::string>{"15", "12", "20"}));
@@ -230,12 +230,12 @@ TEST_F(StandingsWindowTest, ARequestFillsTheTableTheBarsAndThePage) {
     EXPECT_EQ(column(4), (std::vector<std::string>{"60.0 %", "40.0 %", "0.0 %"}));
     EXPECT_EQ(column(5), (std::vector<std::string>{"", "", "Yes"}));
     EXPECT_TRUE(std::filesystem::exists(pool.file(kStandingsPage)));
-    EXPECT_TRUE(child<QPushButton>("cmdRefresh")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>("cmdCancel")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("refreshButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("cancelButton")->isEnabled());
 
     // A click on a header sorts by that column; names without regard to case, numbers by
     // value, a second click the other way round.
-    QHeaderView* header = child<QTableView>("grdStandings")->horizontalHeader();
+    QHeaderView* header = child<QTableView>("standingsTable")->horizontalHeader();
     const QPoint playerHeader(header->sectionViewportPosition(1) + 10, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, playerHeader);
     EXPECT_EQ(column(1), (std::vector<std::string>{"Ann & Al", "bob", "Zo\u00eb <Co>"}));
@@ -267,7 +267,7 @@ TEST_F(StandingsWindowTest, TheBarsShowEachTeamsShareOfThePlayers) {
     request();
     ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
 
-    PickBars* bars = child<PickBars>("picPicks");
+    PickBars* bars = child<PickBars>("pickBars");
     ASSERT_EQ(bars->sections().size(), 2u);
     EXPECT_EQ(bars->sections()[0].title, "Champion picks");
     EXPECT_EQ(bars->sections()[1].title, "Final Four picks");
@@ -301,17 +301,17 @@ TEST_F(StandingsWindowTest, CancelStopsTheComputationAndLeavesTheStateAsItWas) {
     });
     request();
     ASSERT_TRUE(window->computing());
-    EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "Computing...");
+    EXPECT_EQ(child<QLabel>("outcomesLabel")->text(), "Computing...");
     // The window stays responsive and shows the progress.
-    ASSERT_TRUE(waitUntil([this] { return child<QProgressBar>("prgStandings")->value() == 500; }));
-    EXPECT_TRUE(child<QPushButton>("cmdCancel")->isEnabled());
-    EXPECT_FALSE(child<QPushButton>("cmdRefresh")->isEnabled());
+    ASSERT_TRUE(waitUntil([this] { return child<QProgressBar>("progressBar")->value() == 500; }));
+    EXPECT_TRUE(child<QPushButton>("cancelButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("refreshButton")->isEnabled());
 
-    child<QPushButton>("cmdCancel")->click();
+    child<QPushButton>("cancelButton")->click();
     EXPECT_FALSE(window->computing());
     EXPECT_TRUE(run->returned);
-    EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "Cancelled.");
-    EXPECT_TRUE(child<QPushButton>("cmdRefresh")->isEnabled());
+    EXPECT_EQ(child<QLabel>("outcomesLabel")->text(), "Cancelled.");
+    EXPECT_TRUE(child<QPushButton>("refreshButton")->isEnabled());
     // A late report of the cancelled run changes nothing.
     QApplication::processEvents();
     EXPECT_EQ(state.standings.computed, 0);
@@ -328,7 +328,7 @@ TEST_F(StandingsWindowTest, ClosingOrDestroyingTheWindowCancels) {
     request();
     ASSERT_TRUE(window->isVisible());
     ASSERT_TRUE(window->computing());
-    child<QPushButton>("cmdClose")->click();
+    child<QPushButton>("closeButton")->click();
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->computing());
     EXPECT_TRUE(run->returned);
@@ -362,9 +362,9 @@ TEST_F(StandingsWindowTest, ErrorsAreShownAndLeaveNoStandings) {
     request();
     ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
     EXPECT_EQ(prompter.messages(), std::vector<std::string>{missing});
-    EXPECT_EQ(child<QTableView>("grdStandings")->model()->rowCount(), 0);
-    EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "No standings.");
-    EXPECT_EQ(child<QProgressBar>("prgStandings")->value(), 0);
+    EXPECT_EQ(child<QTableView>("standingsTable")->model()->rowCount(), 0);
+    EXPECT_EQ(child<QLabel>("outcomesLabel")->text(), "No standings.");
+    EXPECT_EQ(child<QProgressBar>("progressBar")->value(), 0);
     EXPECT_FALSE(std::filesystem::exists(pool.file(kStandingsPage)));
 }
 
@@ -426,16 +426,16 @@ TEST_F(StandingsWindowTest, APoolSwitchWhileShownComputesTheNewPool) {
     switchTo("Slow");
     EXPECT_TRUE(window->computing());
     EXPECT_EQ(window->windowTitle(), "Standings \u2014 Slow");
-    EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "Computing...");
+    EXPECT_EQ(child<QLabel>("outcomesLabel")->text(), "Computing...");
     EXPECT_TRUE(column(1).empty());
-    EXPECT_TRUE(child<PickBars>("picPicks")->sections()[0].bars.empty());
+    EXPECT_TRUE(child<PickBars>("pickBars")->sections()[0].bars.empty());
 
     // On to another pool while that runs: it is cancelled and the new pool computed.
     switchTo("Lunch");
     EXPECT_EQ(runs->cancelledSoFar(), std::vector<std::string>{"Slow"});
     ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
     EXPECT_EQ(column(1), std::vector<std::string>{"Lunch"});
-    EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "2 outcomes, exact");
+    EXPECT_EQ(child<QLabel>("outcomesLabel")->text(), "2 outcomes, exact");
     EXPECT_TRUE(std::filesystem::exists(pool.file("Lunch/Standings.htm")));
     EXPECT_FALSE(std::filesystem::exists(pool.file("Slow/Standings.htm")));
     EXPECT_TRUE(prompter.shown.empty());
@@ -466,7 +466,7 @@ TEST_F(StandingsWindowTest, ACancelledComputationEmptiesTheTableAndTheBars) {
         return outcome;
     });
     const std::pair<const char*, std::function<void()>> ways[] = {
-        {"Cancel", [this] { child<QPushButton>("cmdCancel")->click(); }},
+        {"Cancel", [this] { child<QPushButton>("cancelButton")->click(); }},
         {"the window manager's close", [this] { window->close(); }},
     };
     for (const auto& [way, stop] : ways) {
@@ -483,9 +483,9 @@ TEST_F(StandingsWindowTest, ACancelledComputationEmptiesTheTableAndTheBars) {
 
         stop();
         EXPECT_FALSE(window->computing());
-        EXPECT_EQ(child<QLabel>("lblOutcomes")->text(), "Cancelled.");
+        EXPECT_EQ(child<QLabel>("outcomesLabel")->text(), "Cancelled.");
         EXPECT_TRUE(column(1).empty());
-        const auto& sections = child<PickBars>("picPicks")->sections();
+        const auto& sections = child<PickBars>("pickBars")->sections();
         ASSERT_EQ(sections.size(), 2u);
         EXPECT_TRUE(sections[0].bars.empty());
         EXPECT_TRUE(sections[1].bars.empty());

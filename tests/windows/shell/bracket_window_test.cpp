@@ -180,9 +180,10 @@ TEST_F(BracketWindowTest, LayoutInTheStateFollowsTheWindow) {
     windows.refreshAll();
     const QRect name = at("bracketNameLabel");
     EXPECT_GT(name.width(), shortWidth);
-    EXPECT_EQ(state.layout.lblName, (Rect{name.x(), name.y(), name.width(), name.height()}));
+    EXPECT_EQ(state.layout.bracketNameLabel,
+              (Rect{name.x(), name.y(), name.width(), name.height()}));
     const QRect score = at("scoreLabel");
-    EXPECT_EQ(state.layout.lblscore, (Rect{score.x(), score.y(), score.width(), score.height()}));
+    EXPECT_EQ(state.layout.scoreLabel, (Rect{score.x(), score.y(), score.width(), score.height()}));
 }
 
 TEST_F(BracketWindowTest, MenuBarHoldsTheWholeMenuTree) {

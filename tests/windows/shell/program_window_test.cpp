@@ -137,7 +137,7 @@ TEST_F(ProgramInPool, TheStandingsMenuItemOpensTheWindowWhichWritesThePage) {
     }
     ASSERT_FALSE(window->computing());
     EXPECT_EQ(closer.texts, std::vector<std::string>{});
-    auto* table = window->findChild<QTableView*>(QStringLiteral("grdStandings"));
+    auto* table = window->findChild<QTableView*>(QStringLiteral("standingsTable"));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->model()->rowCount(), 3);
     // The pool's points (1, 3, 5...): Ann has all 32 first-round games right.

@@ -32,9 +32,9 @@ protected:
 
 TEST_F(WelcomeWindowTest, ShowsTheGreetingOnTopAtAFixedSize) {
     EXPECT_EQ(welcome->windowTitle(), "Welcome");
-    EXPECT_EQ(text("Label1"), "Welcome!");
-    EXPECT_EQ(text("Label2"), "Pelmora");
-    EXPECT_EQ(text("Label3"),
+    EXPECT_EQ(text("welcomeLabel"), "Welcome!");
+    EXPECT_EQ(text("programNameLabel"), "Pelmora");
+    EXPECT_EQ(text("getStartedText"),
               "Need to get started?  Click on the button below to start a new Pool.  Follow the "
               "steps in the \"New Pool Wizard\" and you will have your pool ready to go in just "
               "a few minutes!");
@@ -47,14 +47,14 @@ TEST_F(WelcomeWindowTest, ShowsTheGreetingOnTopAtAFixedSize) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     // It takes the focus when shown, so that Enter presses "Get Started".
     EXPECT_FALSE(welcome->testAttribute(Qt::WA_ShowWithoutActivating));
-    auto* button = welcome->findChild<QPushButton*>(QStringLiteral("cmdFirstRun"));
+    auto* button = welcome->findChild<QPushButton*>(QStringLiteral("getStartedButton"));
     EXPECT_EQ(button->text(), "Get Started");
     EXPECT_TRUE(button->isDefault());
     EXPECT_EQ(button->geometry(), QRect(240, 218, 95, 27));
 }
 
 TEST_F(WelcomeWindowTest, GetStartedOpensTheWizardThenHides) {
-    QTest::mouseClick(welcome->findChild<QPushButton*>(QStringLiteral("cmdFirstRun")),
+    QTest::mouseClick(welcome->findChild<QPushButton*>(QStringLiteral("getStartedButton")),
                       Qt::LeftButton);
     EXPECT_EQ(shownWhenStarted, std::vector<bool>{true});
     EXPECT_FALSE(windows.isVisible(WindowId::Welcome));
