@@ -11,6 +11,9 @@ namespace pelmora {
 inline constexpr char kSettingsFile[] = "settings.bkt";
 inline constexpr char kInitialFile[] = "initial.bkt";
 inline constexpr char kResultsFile[] = "results.bkt";
+// The brackets of the first run and of the results, by their names.
+inline constexpr char kInitialBracket[] = "initial";
+inline constexpr char kResultsBracket[] = "results";
 // The season report.
 inline constexpr char kSeasonReportPage[] = "Score.htm";
 // The page of the standings, written beside the season report for organisers who

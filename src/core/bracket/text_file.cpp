@@ -217,7 +217,8 @@ bool isStaleTemporary(int folderFd, const char* entry) {
         return false;
     }
     std::string_view target = name.substr(1, name.size() - 8);
-    if (!endsWith(target, ".bkt") && !endsWith(target, ".htm") && !endsWith(target, ".conf")) {
+    if (!endsWith(target, kBracketExtension) && !endsWith(target, ".htm") &&
+        !endsWith(target, ".conf")) {
         return false;
     }
     struct stat st {};

@@ -5,6 +5,7 @@
 
 #include "core/bracket/bracket_reader.h"
 #include "core/bracket/picks_recovery.h"
+#include "core/bracket/pool_files.h"
 #include "core/bracket/pool_paths.h"
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
@@ -32,11 +33,11 @@ void startHistory(Context& ctx) {
 }  // namespace
 
 bool isReservedName(const std::string& name) {
-    return name == "initial" || name == "results";
+    return name == kInitialBracket || name == kResultsBracket;
 }
 
 std::string bracketPath(const AppState& state, const std::string& name) {
-    return poolFile(state, name + ".bkt");
+    return poolFile(state, name + std::string(kBracketExtension));
 }
 
 std::string bracketFileBytes(const BracketSlots& slots) {
@@ -88,7 +89,8 @@ void loadBkt(Context& ctx, const std::string& name) {
     if (!isReservedName(state.bracketName)) {
         scoreBracketOnShow(ctx);
     }
-    state.options.advance = !(state.bracketName == "initial" || state.bracketName == "Initial");
+    state.options.advance =
+        !(state.bracketName == kInitialBracket || state.bracketName == "Initial");
 }
 
 void loadBktpath(Context& ctx, const std::string& path) {

@@ -296,7 +296,8 @@ void addWizardPlayer(Context& ctx) {
     }
     // On the hand-typed path the player's bracket stays empty until step 4 fills it.
     const std::string bytes = w.downloadChosen ? fieldLines(fields, read.count) : std::string();
-    if (const auto error = writeFileAtomic(directory + kSepStr + w.newPlayer + ".bkt", bytes)) {
+    if (const auto error = writeFileAtomic(
+            directory + kSepStr + w.newPlayer + std::string(kBracketExtension), bytes)) {
         report(error);
         return;
     }
@@ -332,8 +333,8 @@ void wizardPlayersStepNext(Context& ctx) {
         return;
     }
     state.fileListPath = getcurPath(state);
-    state.quickPlayer.text = "initial";
-    loadBkt(ctx, "initial");
+    state.quickPlayer.text = kInitialBracket;
+    loadBkt(ctx, kInitialBracket);
     ctx.prompter.message(kPoolReady);
 }
 
@@ -366,11 +367,11 @@ void saveWizardInitialBracket(Context& ctx) {
         }
     }
     state.options.advance = true;
-    saveBkt(ctx, "initial");
-    saveBkt(ctx, "results");
+    saveBkt(ctx, kInitialBracket);
+    saveBkt(ctx, kResultsBracket);
     ctx.prompter.message(kSavedAsInitial);
     ctx.windows.hide(WindowId::Wizard4);
-    loadBkt(ctx, "results");
+    loadBkt(ctx, kResultsBracket);
     state.fileListPath = getcurPath(state);
     if (!state.wizard.downloadChosen) {
         copyInitialToPlayers(ctx);

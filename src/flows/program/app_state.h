@@ -8,6 +8,7 @@
 #include "core/bracket/bracket_slots.h"
 #include "core/bracket/colour.h"
 #include "core/bracket/pick_history.h"
+#include "core/bracket/pool_files.h"
 #include "core/bracket/slot_layout.h"
 #include "core/scoring/score_rule.h"
 
@@ -167,7 +168,7 @@ struct AppState {
             return;
         }
         bracketName = name;
-        options.advance = name != "initial";
+        options.advance = name != kInitialBracket;
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/bracket/pool_files.h"
 #include "core/bracket/pool_paths.h"
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
@@ -85,7 +86,7 @@ std::error_code newBracketFromInitial(Context& ctx) {
     if (!settleUnsavedPicks(ctx)) {
         return {};
     }
-    loadBkt(ctx, "initial");
+    loadBkt(ctx, kInitialBracket);
     const auto number = static_cast<std::int64_t>(std::trunc(ctx.random() * 10000.0));
     const std::string answer =
         ctx.prompter.input("Enter a Player Name for the new Bracket:", "Player name",
@@ -212,14 +213,15 @@ void saveBracketAs(Context& ctx) {
         SaveDialogRequest request;
         request.title = "Save As...";
         request.filter = "Bracket Files|*.bkt";
-        request.defaultExtension = ".bkt";
+        request.defaultExtension = kBracketExtension;
         request.initialDirectory = getcurPath(ctx.state);
         request.fileName = ctx.state.bracketName;
         const auto chosen = ctx.prompter.saveFile(request);
         if (!chosen) {
             return {};
         }
-        const auto newName = dropLastCharacters(afterLastBackslash(*chosen), kExtensionLength);
+        const auto newName =
+            dropLastCharacters(afterLastBackslash(*chosen), kBracketExtension.size());
         if (!newName) {
             return std::make_error_code(std::errc::invalid_argument);
         }
@@ -242,7 +244,7 @@ void openPrintDialog(Context& ctx) {
 
 void saveAsInitialBracket(Context& ctx) {
     trapErrors(ctx, "An error occured in Sub initial_Click(). ",
-               [&] { return saveAs(ctx, "initial"); });
+               [&] { return saveAs(ctx, kInitialBracket); });
 }
 
 void loadInitialBracket(Context& ctx) {
@@ -250,7 +252,7 @@ void loadInitialBracket(Context& ctx) {
         return;
     }
     trapErrors(ctx, "An error occured in Sub loadInitial_Click(). ",
-               [&] { return loadAs(ctx, "initial"); });
+               [&] { return loadAs(ctx, kInitialBracket); });
 }
 
 void loadResultsBracket(Context& ctx) {
@@ -258,12 +260,12 @@ void loadResultsBracket(Context& ctx) {
         return;
     }
     trapErrors(ctx, "An error occured in Sub loadResults_Click(). ",
-               [&] { return loadAs(ctx, "results"); });
+               [&] { return loadAs(ctx, kResultsBracket); });
 }
 
 void saveAsResultsBracket(Context& ctx) {
     trapErrors(ctx, "An error occured in Sub results_Click() . ",
-               [&] { return saveAs(ctx, "results"); });
+               [&] { return saveAs(ctx, kResultsBracket); });
 }
 
 void exitProgram(Context& ctx) {

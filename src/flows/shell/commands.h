@@ -21,10 +21,6 @@ namespace pelmora {
 void trapErrors(Context& ctx, std::string_view prefix,
                 const std::function<std::error_code()>& body);
 
-// The length of a bracket file's extension ".bkt", which the names shown for files
-// leave out.
-inline constexpr std::size_t kExtensionLength = 4;
-
 // The message shown when a name typed or chosen by the user cannot name a file of the
 // pool directory (see isSafeName). `kind` is "player" or "pool".
 [[nodiscard]] std::string refusedNameText(std::string_view kind, const std::string& name);

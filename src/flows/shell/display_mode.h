@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flows/program/context.h"
+#include "flows/shell/settings_store.h"
 
 namespace pelmora {
 
@@ -10,11 +11,6 @@ inline constexpr const char* kRebootText = "You've to reboot";
 // The size the program runs at.
 inline constexpr int kProgramScreenWidth = 1024;
 inline constexpr int kProgramScreenHeight = 768;
-
-// The settings-store value that holds, while the display is switched, the size to switch
-// back to, as the text "<width>x<height>". A run that ends without its shut-down (killed,
-// crashed) leaves it behind, and the next start switches back to that size first.
-inline constexpr const char* kScreenToRestoreValue = "screenToRestore";
 
 // Records the screen's size and switches the display to 1024 by 768 at the present
 // colour depth. A size left to restore by a run that never shut down is restored first,

@@ -25,8 +25,8 @@ void readDownloadSettings(Context& ctx) {
     if (ctx.store == nullptr) {
         return;
     }
-    readText(*ctx.store, "downloadServer", ctx.state.download.serverUrl);
-    readText(*ctx.store, "probeSite", ctx.state.download.probeUrl);
+    readText(*ctx.store, kDownloadServerValue, ctx.state.download.serverUrl);
+    readText(*ctx.store, kProbeSiteValue, ctx.state.download.probeUrl);
 }
 
 }  // namespace pelmora

@@ -19,6 +19,22 @@ inline constexpr std::uint32_t HKEY_LOCAL_MACHINE = 0x80000002u;
 // The program's key.
 inline constexpr const char* kSettingsKeyPath = "software\\Corvane\\bktdat\\";
 
+// The names of the values under the program's key; as a store compares them without
+// regard to letter case, each is written here once, as it is stored.
+inline constexpr const char* kFirstRunValue = "FirstRun";
+inline constexpr const char* kBaseFolderValue = "installDirectory";
+inline constexpr const char* kLastPathValue = "LastPath";
+inline constexpr const char* kLastPoolValue = "LastPool";
+inline constexpr const char* kLastBracketValue = "LastBracket";
+inline constexpr const char* kDownloadServerValue = "downloadServer";
+inline constexpr const char* kProbeSiteValue = "probeSite";
+// "yes" keeps the screen as it is: no switch to 1024 by 768 at start, none back at the end.
+inline constexpr const char* kKeepDisplayValue = "keepDisplay";
+// While the display is switched, the size to switch back to, as "<width>x<height>". A run
+// that ends without its shut-down (killed, crashed) leaves it behind, and the next start
+// switches back to that size first.
+inline constexpr const char* kScreenToRestoreValue = "screenToRestore";
+
 // Value type codes.
 inline constexpr int REG_SZ = 1;
 inline constexpr int REG_DWORD = 4;

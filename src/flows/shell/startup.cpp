@@ -68,8 +68,8 @@ void createDirectory(const std::string& path) {
 // messages, nothing that fails here is reported.
 void firstRunSetup(Context& ctx) {
     AppState& state = ctx.state;
-    writeSetting(ctx, "FirstRun", "yes");
-    writeSetting(ctx, "LastBracket", "initial");
+    writeSetting(ctx, kFirstRunValue, "yes");
+    writeSetting(ctx, kLastBracketValue, kInitialBracket);
 
     const std::string answer = withFinalSeparator(ctx.prompter.input(
         kSetupPrompt, kSetupTitle, offeredBasePath(), InputPlacement::TopLeftAtScreenCentre));
@@ -80,10 +80,10 @@ void firstRunSetup(Context& ctx) {
         }
         return;
     }
-    writeSetting(ctx, "installDirectory", answer);
+    writeSetting(ctx, kBaseFolderValue, answer);
     // The pool to reopen is the one made below, under the directory just confirmed.
     const std::string poolPath = answer + "season1" + kSepStr;
-    writeSetting(ctx, "LastPath", poolPath);
+    writeSetting(ctx, kLastPathValue, poolPath);
     state.basePath = answer;
 
     createDirectory(state.basePath);
@@ -119,7 +119,7 @@ std::string reopenedName(const AppState& state, const std::string& bracket) {
     if (listFiles(getcurPath(state), files)) {
         return bracket;
     }
-    const std::string fileName = bracket + ".bkt";
+    const std::string fileName = bracket + std::string(kBracketExtension);
     std::string match;
     int matches = 0;
     for (const auto& file : files) {
@@ -127,7 +127,7 @@ std::string reopenedName(const AppState& state, const std::string& bracket) {
             return bracket;
         }
         if (equalsIgnoreCase(file, fileName)) {
-            match = file.substr(0, file.size() - 4);
+            match = file.substr(0, file.size() - kBracketExtension.size());
             ++matches;
         }
     }
@@ -137,7 +137,7 @@ std::string reopenedName(const AppState& state, const std::string& bracket) {
 // Reopens the pool and the bracket of the last run.
 void reopenLastBracket(Context& ctx, bool report) {
     AppState& state = ctx.state;
-    setCurPath(state, strippedSetting(ctx, "lastPath"));
+    setCurPath(state, strippedSetting(ctx, kLastPathValue));
     std::vector<std::string> pools;
     const std::error_code error = listSubdirectories(getcurPath(state), pools);
     if (!error) {
@@ -145,8 +145,8 @@ void reopenLastBracket(Context& ctx, bool report) {
     } else if (report) {
         ctx.prompter.message(kLastPoolError + getcurPath(state) + ": " + describe(error));
     }
-    state.seasonLabel = strippedSetting(ctx, "lastPool");
-    const std::string bracket = strippedSetting(ctx, "lastBracket");
+    state.seasonLabel = strippedSetting(ctx, kLastPoolValue);
+    const std::string bracket = strippedSetting(ctx, kLastBracketValue);
     if (error) {
         return;  // there is no bracket to load from a pool directory that is not there
     }
@@ -193,7 +193,7 @@ void loadMainWindow(Context& ctx) {
     }
     // The first-run test reads the marker without removing anything: a missing value
     // reads as the number 2.
-    const bool firstRun = regValueText(readSetting(ctx, "FirstRun")) == "2";
+    const bool firstRun = regValueText(readSetting(ctx, kFirstRunValue)) == "2";
     if (firstRun) {
         firstRunSetup(ctx);
         if (state.endRequested) {
@@ -208,8 +208,8 @@ void loadMainWindow(Context& ctx) {
         state.basePath = offeredBasePath();
         setCurPath(state, state.basePath + "season1");
     } else {
-        state.basePath = strippedSetting(ctx, "installDirectory");
-        setCurPath(state, strippedSetting(ctx, "lastpath"));
+        state.basePath = strippedSetting(ctx, kBaseFolderValue);
+        setCurPath(state, strippedSetting(ctx, kLastPathValue));
     }
     state.poolListPath = state.basePath;
     state.fileListPath = getcurPath(state);
@@ -231,8 +231,8 @@ void loadMainWindow(Context& ctx) {
         state.poolListPath = getcurPath(state);
         state.fileListPath = state.poolListPath;
         loadBkt(ctx, reopenedName(state, "Initial"));
-    } else if (strippedSetting(ctx, "FirstRun") == "yes") {
-        writeSetting(ctx, "FirstRun", "no");
+    } else if (strippedSetting(ctx, kFirstRunValue) == "yes") {
+        writeSetting(ctx, kFirstRunValue, "no");
         ctx.windows.show(WindowId::Welcome);
     } else {
         reopenLastBracket(ctx, report);
@@ -343,9 +343,9 @@ void offerRecoveredPicks(Context& ctx) {
 
 void unloadMainWindow(Context& ctx) {
     const AppState& state = ctx.state;
-    writeSetting(ctx, "LastPath", getcurPath(state));
-    writeSetting(ctx, "LastBracket", state.bracketName);
-    writeSetting(ctx, "LastPool", state.seasonLabel);
+    writeSetting(ctx, kLastPathValue, getcurPath(state));
+    writeSetting(ctx, kLastBracketValue, state.bracketName);
+    writeSetting(ctx, kLastPoolValue, state.seasonLabel);
     keepPicksForRecovery(ctx);
     restoreDisplayMode(ctx);
 }
