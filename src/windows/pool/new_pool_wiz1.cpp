@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "flows/pool/wizard_flow.h"
+#include "windows/shell/design_units.h"
 
 namespace pelmora {
 
@@ -39,27 +40,28 @@ NewPoolWiz1::NewPoolWiz1(Context& ctx, QWidget* parent)
     label(
         "First, enter a name for your new pool.  Then in the boxes below, set the points for "
         "each round.",
-        this, twips(180, 60, 5235, 525));
-    label("Name Your New NCAA Pool", this, twips(720, 630, 2295, 375));
-    m_poolName = field("poolName", this, twips(2880, 630, 1575, 285), wizard.poolName);
+        this, twipsRect(180, 60, 5235, 525));
+    label("Name Your New NCAA Pool", this, twipsRect(720, 630, 2295, 375));
+    m_poolName = field("poolName", this, twipsRect(2880, 630, 1575, 285), wizard.poolName);
     m_poolName->setAccessibleName("Name Your New NCAA Pool");
 
     m_frame = new QGroupBox("Points for Each Round", this);
     m_frame->setAccessibleName(m_frame->title());
-    m_frame->setGeometry(twips(810, 1140, 3735, 1695));
+    m_frame->setGeometry(twipsRect(810, 1140, 3735, 1695));
     for (std::size_t i = 0; i < m_points.size(); ++i) {
         const PointField& f = kPointFields[i];
-        label(f.caption, m_frame, twips(f.labelX, f.labelY, f.labelWidth, 255));
+        label(f.caption, m_frame, twipsRect(f.labelX, f.labelY, f.labelWidth, 255));
         QLineEdit* edit =
-            field(f.name, m_frame, twips(f.fieldX, f.fieldY, 375, 285), wizard.points[i]);
+            field(f.name, m_frame, twipsRect(f.fieldX, f.fieldY, 375, 285), wizard.points[i]);
         edit->setAccessibleName(f.caption);
         edit->installEventFilter(this);
         m_points[i] = edit;
     }
 
-    m_cancel = button("Cancel", "cancelButton", twips(2580, 3120, 1215, 375), wizardNameStepCancel);
+    m_cancel =
+        button("Cancel", "cancelButton", twipsRect(2580, 3120, 1215, 375), wizardNameStepCancel);
     setCloseFlow(wizardNameStepCancel);
-    m_next = button("Next >>", "nextButton", twips(3870, 3120, 1215, 375), wizardNameStepNext);
+    m_next = button("Next >>", "nextButton", twipsRect(3870, 3120, 1215, 375), wizardNameStepNext);
     m_next->setDefault(true);
 
     refreshFromState();

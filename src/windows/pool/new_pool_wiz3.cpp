@@ -10,6 +10,7 @@
 
 #include "core/bracket/directory_listing.h"
 #include "flows/pool/wizard_flow.h"
+#include "windows/shell/design_units.h"
 
 namespace pelmora {
 
@@ -21,19 +22,20 @@ NewPoolWiz3::NewPoolWiz3(Context& ctx, QWidget* parent)
         "Add players to the pool by filling in thier names in the box on the left and then "
         "pressing the ADD PLAYER button.  A blank bracket will be created for each player you "
         "add.",
-        this, twips(480, 120, 4215, 735));
+        this, twipsRect(480, 120, 4215, 735));
     m_newPlayer =
-        field("newPlayer", this, twips(840, 1680, 1815, 285), m_ctx.state.wizard.newPlayer);
-    m_addPlayer =
-        button("Add Player --->", "addPlayerButton", twips(1080, 2160, 1335, 495), addWizardPlayer);
+        field("newPlayer", this, twipsRect(840, 1680, 1815, 285), m_ctx.state.wizard.newPlayer);
+    m_addPlayer = button("Add Player --->", "addPlayerButton", twipsRect(1080, 2160, 1335, 495),
+                         addWizardPlayer);
     m_addPlayer->setDefault(true);
     m_files = new QListWidget(this);
     m_files->setObjectName("playerList");
-    m_files->setGeometry(twips(3000, 1080, 1695, 1845));
+    m_files->setGeometry(twipsRect(3000, 1080, 1695, 1845));
     m_cancel =
-        button("Cancel", "cancelButton", twips(2310, 3360, 1335, 375), wizardPlayersStepCancel);
+        button("Cancel", "cancelButton", twipsRect(2310, 3360, 1335, 375), wizardPlayersStepCancel);
     setCloseFlow(wizardPlayersStepCancel);
-    m_next = button("Next >>", "nextButton", twips(3720, 3360, 1335, 375), wizardPlayersStepNext);
+    m_next =
+        button("Next >>", "nextButton", twipsRect(3720, 3360, 1335, 375), wizardPlayersStepNext);
 
     refreshFromState();
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "flows/pool/wizard_flow.h"
+#include "windows/shell/design_units.h"
 
 namespace pelmora {
 
@@ -11,7 +12,7 @@ NewPoolWiz4::NewPoolWiz4(Context& ctx, QWidget* parent)
     : NewPoolWizWindow(ctx, "newPoolWiz4", 2895, 600, Qt::Tool | Qt::WindowStaysOnTopHint, parent) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     onWizardInitialStepShown(m_ctx);
-    m_save = button("Save as Initial Bracket", "saveAsInitialButton", twips(0, 0, 2895, 615),
+    m_save = button("Save as Initial Bracket", "saveAsInitialButton", twipsRect(0, 0, 2895, 615),
                     saveWizardInitialBracket);
     m_save->setDefault(true);
     m_save->setFocusPolicy(Qt::NoFocus);

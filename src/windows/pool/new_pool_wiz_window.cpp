@@ -11,6 +11,7 @@
 
 #include "core/bracket/slot_layout.h"
 #include "flows/program/error_trap.h"
+#include "windows/shell/widget_kit.h"
 
 namespace pelmora {
 
@@ -24,7 +25,7 @@ NewPoolWizWindow::NewPoolWizWindow(Context& ctx, const char* name, int widthTwip
     // narrow sans-serif face, so that every caption fits its designed place.
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
     setSizeGripEnabled(false);
-    const QRect inside = twips(0, 0, widthTwips, heightTwips);
+    const QRect inside = twipsRect(0, 0, widthTwips, heightTwips);
     setFixedSize(inside.size());
     if (const QRect screen = availableScreenArea(ctx.state.display); !screen.isEmpty()) {
         QRect place(QPoint(), inside.size());
@@ -55,10 +56,6 @@ void NewPoolWizWindow::closeEvent(QCloseEvent* e) {
     }
 }
 
-QRect NewPoolWizWindow::twips(int x, int y, int width, int height) {
-    return twipsRect(x, y, width, height);
-}
-
 QLabel* NewPoolWizWindow::label(const QString& caption, QWidget* parent, const QRect& place) {
     auto* l = new QLabel(caption, parent);
     l->setAccessibleName(caption);
@@ -70,10 +67,7 @@ QLabel* NewPoolWizWindow::label(const QString& caption, QWidget* parent, const Q
 
 QPushButton* NewPoolWizWindow::button(const QString& caption, const char* name, const QRect& place,
                                       std::function<void(Context&)> flow) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAccessibleName(caption);
-    b->setGeometry(place);
+    QPushButton* b = addButton(this, name, caption, place);
     connect(b, &QPushButton::clicked, this, [this, flow = std::move(flow)] { run(flow); });
     return b;
 }

@@ -38,9 +38,6 @@ protected:
     // What a close request of the window manager runs instead of closing the window.
     void setCloseFlow(std::function<void(Context&)> flow) { m_closeFlow = std::move(flow); }
 
-    // A rectangle given in twips, in pixels.
-    [[nodiscard]] static QRect twips(int x, int y, int width, int height);
-
     QLabel* label(const QString& caption, QWidget* parent, const QRect& place);
     QPushButton* button(const QString& caption, const char* name, const QRect& place,
                         std::function<void(Context&)> flow);

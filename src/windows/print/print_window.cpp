@@ -14,22 +14,11 @@
 #include "flows/print/print_flow.h"
 #include "flows/program/error_trap.h"
 #include "windows/print/preview_area.h"
+#include "windows/shell/widget_kit.h"
 
 namespace pelmora {
 
 namespace {
-
-QRect twips(int left, int top, int width, int height) {
-    return twipsRect(left, top, width, height);
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect place) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setAccessibleName(b->text());
-    b->setGeometry(place);
-    return b;
-}
 
 // A horizontal separator line from (left, top) to (right, top), in twips.
 void separator(QWidget* parent, const char* name, int left, int top, int right) {
@@ -41,17 +30,8 @@ void separator(QWidget* parent, const char* name, int left, int top, int right) 
                       (right - left) / kTwipsPerPixel, 2);
 }
 
-QStringList toStringList(const std::vector<std::string>& texts) {
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(texts.size()));
-    for (const auto& t : texts) {
-        list.append(QString::fromStdString(t));
-    }
-    return list;
-}
-
 void showItems(QListWidget* widget, const std::vector<std::string>& texts) {
-    const QStringList wanted = toStringList(texts);
+    const QStringList wanted = toQt(texts);
     bool same = widget->count() == wanted.size();
     for (int i = 0; same && i < widget->count(); ++i) {
         same = widget->item(i)->text() == wanted[i];
@@ -72,44 +52,48 @@ PrintWindow::PrintWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
     // The controls are sized for a small dialog font.
     setFont(designFont(QStringLiteral("Arial"), 8));
 
-    m_print = button(this, "printButton", "Print", twips(60, 120, 1815, 435));
-    m_cancel = button(this, "cancelButton", "Cancel", twips(60, 600, 1815, 435));
+    m_print =
+        addButton(this, "printButton", QStringLiteral("Print"), twipsRect(60, 120, 1815, 435));
+    m_cancel =
+        addButton(this, "cancelButton", QStringLiteral("Cancel"), twipsRect(60, 600, 1815, 435));
     separator(this, "Line1", 60, 1170, 1800);
 
     auto* label = new QLabel(QStringLiteral("Select Multiple Brackets:"), this);
     label->setObjectName(QStringLiteral("bracketListLabel"));
     label->setAccessibleName(label->text());
-    label->setGeometry(twips(60, 1290, 1875, 285));
+    label->setGeometry(twipsRect(60, 1290, 1875, 285));
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("bracketList"));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSortingEnabled(false);
-    m_list->setGeometry(twips(90, 1560, 1815, 2205));
+    m_list->setGeometry(twipsRect(90, 1560, 1815, 2205));
 
     m_printSelected =
-        button(this, "printSelectedButton", "Print Selected Brackets", twips(90, 3900, 1845, 405));
+        addButton(this, "printSelectedButton", QStringLiteral("Print Selected Brackets"),
+                  twipsRect(90, 3900, 1845, 405));
     separator(this, "Line2", 120, 4440, 1890);
-    m_printAll = button(this, "printAllButton", "Print All Brackets", twips(90, 4620, 1845, 405));
+    m_printAll = addButton(this, "printAllButton", QStringLiteral("Print All Brackets"),
+                           twipsRect(90, 4620, 1845, 405));
 
     m_includeScore = new QCheckBox(QStringLiteral("Include Score Summary"), this);
     m_includeScore->setObjectName(QStringLiteral("includeScoreCheck"));
     m_includeScore->setAccessibleName(m_includeScore->text());
-    m_includeScore->setGeometry(twips(30, 5400, 2085, 315));
+    m_includeScore->setGeometry(twipsRect(30, 5400, 2085, 315));
 
     m_preview = new PreviewArea(this);
     m_preview->setObjectName(QStringLiteral("preview"));
-    m_preview->setGeometry(twips(2040, 90, 8295, 6015));
+    m_preview->setGeometry(twipsRect(2040, 90, 8295, 6015));
 
     m_files = new QListWidget(this);
     m_files->setObjectName(QStringLiteral("poolFileList"));
-    m_files->setGeometry(twips(5730, 5670, 1545, 285));
+    m_files->setGeometry(twipsRect(5730, 5670, 1545, 285));
     m_files->hide();
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("statusBar"));
     m_statusBar->setSizeGripEnabled(false);
-    m_statusBar->setGeometry(twips(0, 6405, 10440, 285));
+    m_statusBar->setGeometry(twipsRect(0, 6405, 10440, 285));
     m_outputNote = new QLabel(m_statusBar);
     m_outputNote->setObjectName(QStringLiteral("outputNote"));
     m_outputNote->setMaximumWidth(width() * 2 / 3);

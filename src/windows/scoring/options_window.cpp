@@ -15,29 +15,11 @@
 #include "core/bracket/slot_layout.h"
 #include "flows/program/error_trap.h"
 #include "flows/scoring/options_flow.h"
+#include "windows/shell/widget_kit.h"
 
 namespace pelmora {
 
 namespace {
-
-QRect twips(int x, int y, int width, int height) {
-    return twipsRect(x, y, width, height);
-}
-
-QLabel* label(const QString& caption, QWidget* parent, const QRect& place) {
-    auto* l = new QLabel(caption, parent);
-    l->setAccessibleName(caption);
-    l->setGeometry(place);
-    return l;
-}
-
-QPushButton* button(const QString& caption, const char* name, QWidget* parent, const QRect& place) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(caption);
-    b->setGeometry(place);
-    return b;
-}
 
 void setTextIfChanged(QLineEdit* edit, const std::string& text) {
     const QString value = QString::fromStdString(text);
@@ -55,12 +37,12 @@ struct PointField {
 
 // In the order of PointTexts; places relative to the frame.
 const PointField kPointFields[] = {
-    {"32 teams left:", "points32", twips(360, 480, 975, 255), twips(1440, 480, 375, 285)},
-    {"Sweet 16:", "points16", twips(600, 840, 855, 255), twips(1440, 840, 375, 285)},
-    {"Elite 8:", "points8", twips(840, 1200, 735, 255), twips(1440, 1200, 375, 285)},
-    {"Final 4:", "points4", twips(2520, 480, 735, 255), twips(3120, 480, 375, 285)},
-    {"Finals:", "points2", twips(2520, 840, 855, 255), twips(3120, 840, 375, 285)},
-    {"Champion:", "points1", twips(2280, 1200, 855, 255), twips(3120, 1200, 375, 285)},
+    {"32 teams left:", "points32", twipsRect(360, 480, 975, 255), twipsRect(1440, 480, 375, 285)},
+    {"Sweet 16:", "points16", twipsRect(600, 840, 855, 255), twipsRect(1440, 840, 375, 285)},
+    {"Elite 8:", "points8", twipsRect(840, 1200, 735, 255), twipsRect(1440, 1200, 375, 285)},
+    {"Final 4:", "points4", twipsRect(2520, 480, 735, 255), twipsRect(3120, 480, 375, 285)},
+    {"Finals:", "points2", twipsRect(2520, 840, 855, 255), twipsRect(3120, 840, 375, 285)},
+    {"Champion:", "points1", twipsRect(2280, 1200, 855, 255), twipsRect(3120, 1200, 375, 285)},
 };
 
 const char* const kBaseDirectoryCaption = "Base Directory:    ";
@@ -72,22 +54,22 @@ OptionsWindow::OptionsWindow(Context& ctx, QWidget* parent)
     setObjectName("optionsWindow");
     setWindowTitle("Options");
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
-    const QRect form = twips(4995, 2910, 4950, 4440);
+    const QRect form = twipsRect(4995, 2910, 4950, 4440);
     move(form.topLeft());
     setFixedSize(form.size());
 
     // The label shows the real base directory; it may run past its designed width up to
     // the dialog's edge.
-    QRect basePlace = twips(480, 360, 2535, 255);
+    QRect basePlace = twipsRect(480, 360, 2535, 255);
     basePlace.setWidth(form.width() - basePlace.left());
-    m_baseDirectory = label(kBaseDirectoryCaption, this, basePlace);
+    m_baseDirectory = addPlainLabel(this, kBaseDirectoryCaption, basePlace);
 
     m_frame = new QGroupBox("Points for Each Round", this);
     m_frame->setAccessibleName(m_frame->title());
-    m_frame->setGeometry(twips(600, 1320, 3735, 1695));
+    m_frame->setGeometry(twipsRect(600, 1320, 3735, 1695));
     for (std::size_t i = 0; i < m_points.size(); ++i) {
         const PointField& f = kPointFields[i];
-        label(f.caption, m_frame, f.labelPlace);
+        addPlainLabel(m_frame, f.caption, f.labelPlace);
         auto* edit = new QLineEdit(m_frame);
         edit->setObjectName(f.name);
         edit->setAccessibleName(f.caption);
@@ -102,22 +84,22 @@ OptionsWindow::OptionsWindow(Context& ctx, QWidget* parent)
     m_advance = new QCheckBox("Clicking on team will advance them to the next round.", this);
     m_advance->setObjectName("advanceCheck");
     m_advance->setAccessibleName(m_advance->text());
-    m_advance->setGeometry(twips(210, 3060, 4575, 375));
+    m_advance->setGeometry(twipsRect(210, 3060, 4575, 375));
     m_advance->hide();
     connect(m_advance, &QCheckBox::toggled, this,
             [this](bool on) { m_ctx.state.options.advance = on; });
 
-    m_seasonLabel = label("Season Name", this, twips(480, 840, 1095, 255));
+    m_seasonLabel = addPlainLabel(this, "Season Name", twipsRect(480, 840, 1095, 255));
     m_seasonLabel->hide();
     m_seasonDir = new QLineEdit(this);
     m_seasonDir->setObjectName("seasonDir");
-    m_seasonDir->setGeometry(twips(1680, 840, 1215, 285));
+    m_seasonDir->setGeometry(twipsRect(1680, 840, 1215, 285));
     m_seasonDir->hide();
     connect(m_seasonDir, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_ctx.state.options.seasonDir = text.toStdString(); });
 
-    m_cancel = button("Cancel", "cancelButton", this, twips(3540, 3480, 1215, 375));
-    m_save = button("Save Settings", "saveButton", this, twips(3540, 3960, 1215, 375));
+    m_cancel = addButton(this, "cancelButton", "Cancel", twipsRect(3540, 3480, 1215, 375));
+    m_save = addButton(this, "saveButton", "Save Settings", twipsRect(3540, 3960, 1215, 375));
     connect(m_cancel, &QPushButton::clicked, this,
             [this] { runCommand(m_ctx, &options_dialog::cancel); });
     connect(m_save, &QPushButton::clicked, this,

@@ -15,33 +15,17 @@
 #include "core/bracket/text_file.h"
 #include "flows/program/error_trap.h"
 #include "flows/scoring/score_all.h"
+#include "windows/shell/widget_kit.h"
 
 namespace pelmora {
 
 namespace {
 
-constexpr int px(int twips) {
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
-
-void placeTwips(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
-QStringList toQStringList(const std::vector<std::string>& texts) {
-    QStringList out;
-    out.reserve(static_cast<qsizetype>(texts.size()));
-    for (const auto& text : texts) {
-        out.push_back(QString::fromStdString(text));
-    }
-    return out;
-}
-
 // Replaces the items of `list` in one go, without repainting in between.
 void fillList(QListWidget* list, const std::vector<std::string>& texts) {
     list->setUpdatesEnabled(false);
     list->clear();
-    list->addItems(toQStringList(texts));
+    list->addItems(toQt(texts));
     list->setUpdatesEnabled(true);
 }
 
@@ -58,31 +42,31 @@ ScoreAllWindow::ScoreAllWindow(Context& ctx, QWidget* parent)
       m_files(new QListWidget(this)) {
     setObjectName(QStringLiteral("seasonReportWindow"));
     setWindowTitle(QStringLiteral("Score Season"));
-    setFixedSize(px(9945), px(7815));
+    setFixedSize(twipsToPixels(9945), twipsToPixels(7815));
 
     m_list->setObjectName(QStringLiteral("totalsList"));
     m_list->setFont(designFont(QStringLiteral("Courier"), 9.75));
     m_list->setUniformItemSizes(true);
-    placeTwips(m_list, 150, 90, 2265, 6495);
+    m_list->setGeometry(twipsRect(150, 90, 2265, 6495));
 
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setAccessibleName(QStringLiteral("Cancel"));
-    placeTwips(m_cancel, 600, 6810, 1215, 375);
+    m_cancel->setGeometry(twipsRect(600, 6810, 1215, 375));
 
     m_score->setObjectName(QStringLiteral("scoreButton"));
     m_score->setAccessibleName(QStringLiteral("Score All"));
-    placeTwips(m_score, 600, 7230, 1215, 375);
+    m_score->setGeometry(twipsRect(600, 7230, 1215, 375));
 
     m_browser->setObjectName(QStringLiteral("reportView"));
     m_browser->setOpenLinks(false);
-    placeTwips(m_browser, 2520, 60, 7200, 7575);
+    m_browser->setGeometry(twipsRect(2520, 60, 7200, 7575));
     m_browser->hide();
 
     m_dir->setObjectName(QStringLiteral("poolFolderList"));
-    placeTwips(m_dir, 30, 30, 1815, 315);
+    m_dir->setGeometry(twipsRect(30, 30, 1815, 315));
     m_dir->hide();
     m_files->setObjectName(QStringLiteral("poolFileList"));
-    placeTwips(m_files, 30, 420, 2055, 285);
+    m_files->setGeometry(twipsRect(30, 420, 2055, 285));
     m_files->setEnabled(false);
     m_files->hide();
 

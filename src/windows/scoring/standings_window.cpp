@@ -22,6 +22,7 @@
 #include "flows/scoring/standings_page.h"
 #include "windows/scoring/pick_bars.h"
 #include "windows/scoring/standings_model.h"
+#include "windows/shell/widget_kit.h"
 
 namespace pelmora {
 
@@ -29,14 +30,6 @@ namespace {
 
 constexpr int kProgressSteps = 1000;
 constexpr int kPollMs = 50;
-
-QPushButton* button(const QString& caption, const char* name, QWidget* parent, const QRect& place) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(caption);
-    b->setGeometry(place);
-    return b;
-}
 
 std::vector<PickBars::Bar> bars(const std::vector<PickCount>& picks) {
     std::vector<PickBars::Bar> out;
@@ -60,12 +53,12 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
       m_picksArea(new QScrollArea(this)),
       m_picks(new PickBars),
       m_progress(new QProgressBar(this)),
-      m_cancel(
-          button(QStringLiteral("Cancel"), "cancelButton", this, twipsRect(7200, 6900, 1215, 375))),
-      m_refresh(button(QStringLiteral("Refresh"), "refreshButton", this,
-                       twipsRect(8610, 6900, 1215, 375))),
-      m_close(
-          button(QStringLiteral("Close"), "closeButton", this, twipsRect(10020, 6900, 1215, 375))),
+      m_cancel(addButton(this, "cancelButton", QStringLiteral("Cancel"),
+                         twipsRect(7200, 6900, 1215, 375))),
+      m_refresh(addButton(this, "refreshButton", QStringLiteral("Refresh"),
+                          twipsRect(8610, 6900, 1215, 375))),
+      m_close(addButton(this, "closeButton", QStringLiteral("Close"),
+                        twipsRect(10020, 6900, 1215, 375))),
       m_poll(new QTimer(this)) {
     setObjectName(QStringLiteral("standingsWindow"));
     setWindowTitle(QString::fromStdString(standingsTitle(ctx.state)));

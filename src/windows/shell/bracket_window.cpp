@@ -27,6 +27,7 @@
 #include "flows/bracket/pick_handlers.h"
 #include "flows/program/error_trap.h"
 #include "flows/shell/commands.h"
+#include "windows/shell/widget_kit.h"
 
 namespace pelmora {
 
@@ -40,10 +41,6 @@ const QColor kLineColour(49, 79, 128);
 
 QColor toQt(Rgb c) {
     return {c.r, c.g, c.b};
-}
-
-QString toQt(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 void setForeground(QWidget* w, const QColor& c) {

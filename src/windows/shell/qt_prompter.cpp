@@ -9,18 +9,13 @@
 #include <QStringList>
 
 #include "windows/shell/screen_area.h"
+#include "windows/shell/widget_kit.h"
 
 #include <algorithm>
 
 namespace pelmora {
 
-namespace {
-
-QString toQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 QtPrompter::QtPrompter(std::function<void()> refreshWindows, const DisplayState* display)
     : m_refreshWindows(std::move(refreshWindows)), m_display(display) {}
