@@ -33,7 +33,7 @@ constexpr const char* kJson = "json";
 // A command run without any window: its name, the names of its arguments as the help
 // shows them, the options it takes besides --help and --version, what it does, and the
 // routine that runs it.
-struct Command {
+struct LineCommand {
     std::string_view name;
     std::vector<std::string_view> arguments;
     std::vector<std::string_view> options;
@@ -69,8 +69,8 @@ int runStandings(const CommandLine& line, std::ostream& out, std::ostream& err) 
     return prompter.told() == 0 ? 0 : 1;
 }
 
-const std::vector<Command>& commands() {
-    static const std::vector<Command> table{
+const std::vector<LineCommand>& commands() {
+    static const std::vector<LineCommand> table{
         {"score",
          {"POOLDIR"},
          {kSeason},
@@ -94,10 +94,10 @@ const std::vector<Command>& commands() {
     return table;
 }
 
-const Command* findCommand(std::string_view name) {
+const LineCommand* findCommand(std::string_view name) {
     const auto& table = commands();
     const auto it = std::find_if(table.begin(), table.end(),
-                                 [name](const Command& c) { return c.name == name; });
+                                 [name](const LineCommand& c) { return c.name == name; });
     return it == table.end() ? nullptr : &*it;
 }
 
@@ -224,7 +224,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
 
     const std::string name = positional.front().toStdString();
-    const Command* command = findCommand(name);
+    const LineCommand* command = findCommand(name);
     if (command == nullptr) {
         return mistake("Unknown command: " + name);
     }
@@ -266,7 +266,7 @@ std::string helpText() {
     constexpr std::size_t kIndent = 24;
     constexpr std::size_t kWidth = 56;
     std::string text = "Usage: " + std::string(kProgramName) + " [--keep-display]\n";
-    for (const Command& command : commands()) {
+    for (const LineCommand& command : commands()) {
         text += "       " + std::string(kProgramName) + " " + std::string(command.name);
         for (std::string_view argument : command.arguments) {
             text += " " + std::string(argument);
@@ -288,7 +288,7 @@ std::string helpText() {
         "reads or changes the program's stored settings.",
         0, kIndent + kWidth);
     text += "\nCommands:\n";
-    for (const Command& command : commands()) {
+    for (const LineCommand& command : commands()) {
         std::string head = "  " + std::string(command.name);
         for (std::string_view argument : command.arguments) {
             head += " " + std::string(argument);
@@ -324,7 +324,7 @@ int runCommandLine(const CommandLine& line, std::ostream& out, std::ostream& err
             out << versionText() << std::flush;
             return 0;
         case CommandLine::Action::RunCommand:
-            if (const Command* command = findCommand(line.command)) {
+            if (const LineCommand* command = findCommand(line.command)) {
                 return command->run(line, out, err);
             }
             err << kProgramName << ": Unknown command: " << line.command << '\n' << std::flush;

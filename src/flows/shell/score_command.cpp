@@ -5,13 +5,16 @@
 #include <system_error>
 
 #include "core/bracket/bracket_reader.h"
+#include "core/bracket/directory_listing.h"
 #include "core/bracket/pool_files.h"
 #include "core/bracket/pool_paths.h"
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
 #include "flows/program/current_pool.h"
+#include "flows/program/error_trap.h"
 #include "flows/scoring/options_flow.h"
 #include "flows/scoring/score_all.h"
+#include "flows/scoring/season_run.h"
 #include "flows/shell/startup.h"
 
 namespace pelmora {
@@ -81,10 +84,18 @@ bool runScoreCommand(Context& ctx, const std::string& poolDir,
     const PoolPlace place = placeOf(poolDir);
     state.basePath = place.base;
     setCurPath(state, place.pool);
+    // The report's own check says why a pool cannot be scored: before the season and the
+    // points are read when the folder is missing, after them when it cannot be read.
+    auto poolFolderFails = [&] {
+        const auto error = directoryError(place.pool);
+        if (error) {
+            ctx.prompter.message(kScoreAllLoadError + describe(error));
+        }
+        return static_cast<bool>(error);
+    };
     std::error_code ignored;
     if (!std::filesystem::is_directory(place.pool, ignored)) {
-        // The report's own check says why the pool cannot be scored.
-        season_report::onActivated(ctx);
+        (void)poolFolderFails();
         return false;
     }
     if (season) {
@@ -92,12 +103,23 @@ bool runScoreCommand(Context& ctx, const std::string& poolDir,
     } else if (!readSeasonName(ctx, place.base)) {
         return false;
     }
-    if (!readPoints(ctx)) {
+    if (!readPoints(ctx) || poolFolderFails()) {
         return false;
     }
-    const int writesBefore = state.scoreAll.pageWrites;
-    season_report::onActivated(ctx);
-    return state.scoreAll.pageWrites != writesBefore;
+    // The pool is listed first, as the Score Season window lists it when it opens, so
+    // that the run reads the brackets while it lists the pool afresh.
+    std::vector<std::string> listing;
+    trapErrors(ctx.prompter, kListPoolError, [&] { return listFiles(place.pool, listing); });
+    SeasonReport report =
+        runSeason({.poolDir = place.pool,
+                   .seasonName = state.options.seasonDir,
+                   .points = state.options.points,
+                   .lastListing = std::move(listing)},
+                  [&](SeasonMessage message) { ctx.prompter.message(message.text); });
+    if (report.list) {
+        state.scoreAll.list = std::move(*report.list);
+    }
+    return report.pageWritten;
 }
 
 }  // namespace pelmora
