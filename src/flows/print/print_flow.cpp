@@ -1,6 +1,7 @@
 #include "flows/print/print_flow.h"
 
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "core/bracket/bracket_reader.h"
@@ -105,32 +106,93 @@ void printAllBrackets(Context& ctx) {
     printSelectedBrackets(ctx);
 }
 
-void printSummary(Context& ctx) {
-    AppState& state = ctx.state;
-    const std::string poolDirectory = getcurPath(state);
+namespace {
 
+// What the summary scores with: the points, the most a bracket can score with them and
+// the results bracket. Reports what is wrong and gives nothing then; a results file that
+// ends early is reported and what it holds is used.
+struct SummaryInputs {
     PointValues points{};
     int available = 0;
-    std::error_code error = pointValues(state.options.points, points);
+    BracketSlots results;
+};
+
+std::optional<SummaryInputs> readSummaryInputs(Context& ctx) {
+    AppState& state = ctx.state;
+    SummaryInputs in;
+    std::error_code error = pointValues(state.options.points, in.points);
     if (!error) {
-        error = pointsAvailable(points, available);
+        error = pointsAvailable(in.points, in.available);
     }
     if (error) {
-        reportSummaryError(ctx, error, poolDirectory);
-        return;
+        reportSummaryError(ctx, error, getcurPath(state));
+        return std::nullopt;
     }
+    const FieldsRead read = readFields(poolFile(state, kResultsFile), in.results);
+    if (read.error) {
+        reportSummaryError(ctx, read.error, getcurPath(state));
+        return std::nullopt;
+    }
+    if (read.count < kSlotCount) {
+        fileInputError(ctx.prompter, "ReadResults" + signedForm(read.count));
+    }
+    return in;
+}
 
-    BracketSlots results;
-    const FieldsRead resultsRead = readFields(poolFile(state, kResultsFile), results);
-    if (resultsRead.error) {
-        reportSummaryError(ctx, resultsRead.error, poolDirectory);
-        return;
-    }
-    if (resultsRead.count < kSlotCount) {
-        fileInputError(ctx.prompter, "ReadResults" + signedForm(resultsRead.count));
-    }
+void printSummaryHeading(PrintSurface& doc, const std::string& season, int available) {
+    doc.setFontSize(12);
+    doc.setFontName("Arial");
+    doc.printLine("Scores for " + season);
+    doc.printLine("Points Available: " + signedForm(available));
+    doc.printLine("");
+    doc.printLine("Detail for each Bracket in " + season);
+    doc.printLine("");
+    doc.printLine("");
+}
 
-    if (ctx.printer == nullptr) {
+// One player's lines of the summary. False when the player's file could not be read or
+// scored: that is reported and the summary ends there.
+bool printPlayerSummary(Context& ctx, PrintSurface& doc, const SummaryInputs& in,
+                        const std::string& file) {
+    doc.setBold(true);
+    doc.setUnderline(true);
+    doc.printLine(bracketNameOf(file) + ": ");
+    doc.setBold(false);
+    doc.setUnderline(false);
+
+    const std::string path = poolFile(ctx.state, file);
+    BracketSlots picks;
+    const FieldsRead read = readFields(path, picks);
+    if (read.error) {
+        reportSummaryError(ctx, read.error, path);
+        return false;
+    }
+    if (read.count < kSlotCount) {
+        fileInputError(ctx.prompter, "PrintReadCurrent" + signedForm(read.count));
+    }
+    const ScoreResult score = scoreBracket(picks, in.results, in.points);
+    if (score.error) {
+        reportSummaryError(ctx, score.error, path);
+        return false;
+    }
+    doc.printLine("Number correct:" + signedForm(score.correct));
+    doc.printLine("Total Points:" + signedForm(score.total));
+    if (!picks[kChampionSlot].empty()) {
+        doc.printLine("Picked " + picks[kChampionSlot] + " to win.");
+    } else {
+        doc.printLine(kNoChampion);
+        doc.printLine(kAsterisks);
+        doc.printLine("");
+    }
+    return true;
+}
+
+}  // namespace
+
+void printSummary(Context& ctx) {
+    AppState& state = ctx.state;
+    const std::optional<SummaryInputs> in = readSummaryInputs(ctx);
+    if (!in || ctx.printer == nullptr) {
         return;
     }
     std::unique_ptr<PrintSurface> doc =
@@ -139,64 +201,22 @@ void printSummary(Context& ctx) {
         state.print.outputNote = ctx.printer->lastDestination();
         return;
     }
-    auto finish = [&] {
-        doc->endDoc();
-        state.print.outputNote = ctx.printer->lastDestination();
-    };
-
-    doc->setFontSize(12);
-    doc->setFontName("Arial");
-    doc->printLine("Scores for " + state.seasonLabel);
-    doc->printLine("Points Available: " + signedForm(available));
-    doc->printLine("");
-    doc->printLine("Detail for each Bracket in " + state.seasonLabel);
-    doc->printLine("");
-    doc->printLine("");
-
+    printSummaryHeading(*doc, state.seasonLabel, in->available);
     // The list of the last activation: the file names may change while it is walked.
     const std::vector<std::string> files = state.print.files;
+    bool whole = true;
     for (const auto& file : files) {
-        if (!isPlayerBracketFile(file)) {
-            continue;
-        }
-        doc->setBold(true);
-        doc->setUnderline(true);
-        doc->printLine(bracketNameOf(file) + ": ");
-        doc->setBold(false);
-        doc->setUnderline(false);
-
-        const std::string path = poolFile(state, file);
-        BracketSlots picks;
-        const FieldsRead read = readFields(path, picks);
-        if (read.error) {
-            reportSummaryError(ctx, read.error, path);
-            finish();
-            return;
-        }
-        if (read.count < kSlotCount) {
-            fileInputError(ctx.prompter, "PrintReadCurrent" + signedForm(read.count));
-        }
-
-        const ScoreResult score = scoreBracket(picks, results, points);
-        if (score.error) {
-            reportSummaryError(ctx, score.error, path);
-            finish();
-            return;
-        }
-        doc->printLine("Number correct:" + signedForm(score.correct));
-        doc->printLine("Total Points:" + signedForm(score.total));
-        if (!picks[kChampionSlot].empty()) {
-            doc->printLine("Picked " + picks[kChampionSlot] + " to win.");
-        } else {
-            doc->printLine(kNoChampion);
-            doc->printLine(kAsterisks);
-            doc->printLine("");
+        if (isPlayerBracketFile(file) && !printPlayerSummary(ctx, *doc, *in, file)) {
+            whole = false;
+            break;
         }
     }
-
-    doc->printLine("");
-    doc->printLine("");
-    finish();
+    if (whole) {
+        doc->printLine("");
+        doc->printLine("");
+    }
+    doc->endDoc();
+    state.print.outputNote = ctx.printer->lastDestination();
 }
 
 void closePrintDialog(Context& ctx) {

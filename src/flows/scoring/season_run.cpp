@@ -291,7 +291,6 @@ private:
     std::vector<ListEntry> m_listOrder;
 };
 
-
 // The run as it goes: what it has to tell and its list so far.
 class SeasonRun {
 public:
@@ -446,8 +445,7 @@ private:
             }
             if (file.fieldsRead < kSlotCount) {
                 // A short file is reported and left out of the list and the page.
-                tell(fileInputErrorText("Score_Click" + signedForm(file.fieldsRead)),
-                     listSoFar());
+                tell(fileInputErrorText("Score_Click" + signedForm(file.fieldsRead)), listSoFar());
                 continue;
             }
             listed.push_back(i);
