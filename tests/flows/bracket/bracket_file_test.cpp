@@ -9,24 +9,19 @@
 
 #include "core/bracket/pool_paths.h"
 
+#include "support/bracket_builders.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 
 namespace pelmora {
 namespace {
 
+using test::numberedLines;
+
 using test::readBytes;
 using test::TempDir;
 using test::TestContext;
 using test::writeBytes;
-
-std::string linesFile(int count, const std::string& prefix = "Team ") {
-    std::string bytes;
-    for (int i = 0; i < count; ++i) {
-        bytes += prefix + std::to_string(i) + "\r\n";
-    }
-    return bytes;
-}
 
 // A results bracket of a tournament not yet started: loading a player's bracket scores it
 // quietly, with no slot coloured.
@@ -118,13 +113,13 @@ TEST_F(BracketFileTest, FailedSaveReportsAndKeepsTheFlags) {
 }
 
 TEST_F(BracketFileTest, LoadTable131And64LinesAndFieldsAfterThe127th) {
-    writeBytes(pool.file("long.bkt"), linesFile(131));
+    writeBytes(pool.file("long.bkt"), numberedLines(131, "Team "));
     loadBkt(t.ctx, "long");
     EXPECT_TRUE(t.prompter.shown.empty());
     EXPECT_EQ(t.state.slots[126], "Team 126");
 
     t.state.slots.fill("old");
-    writeBytes(pool.file("short.bkt"), linesFile(64));
+    writeBytes(pool.file("short.bkt"), numberedLines(64, "Team "));
     loadBkt(t.ctx, "short");
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{pool.file("short.bkt") + kInvalidBracketFile});
@@ -134,9 +129,9 @@ TEST_F(BracketFileTest, LoadTable131And64LinesAndFieldsAfterThe127th) {
 }
 
 TEST_F(BracketFileTest, LoadGreysPickFieldsAndSetsTheAdvanceFlag) {
-    writeBytes(pool.file("initial.bkt"), linesFile(127));
-    writeBytes(pool.file("Initial.bkt"), linesFile(127));
-    writeBytes(pool.file("Ann.bkt"), linesFile(127));
+    writeBytes(pool.file("initial.bkt"), numberedLines(127, "Team "));
+    writeBytes(pool.file("Initial.bkt"), numberedLines(127, "Team "));
+    writeBytes(pool.file("Ann.bkt"), numberedLines(127, "Team "));
     t.state.slotColours[100] = kCorrectGreen;
     t.state.slotColours[10] = kCorrectGreen;
     const std::pair<const char*, bool> cases[] = {
@@ -167,7 +162,7 @@ TEST_F(BracketFileTest, LoadOfAMissingFileOrADirectoryReportsWithThePath) {
 // instead of waiting for a writer.
 TEST_F(BracketFileTest, AFifoIsReportedLikeABadFileWithoutWaiting) {
     ASSERT_EQ(::mkfifo(pool.file("Ann.bkt").c_str(), 0600), 0);
-    writeBytes(pool.file("Bob.bkt"), linesFile(127));
+    writeBytes(pool.file("Bob.bkt"), numberedLines(127, "Team "));
     std::filesystem::remove(pool.file("results.bkt"));
     ASSERT_EQ(::mkfifo(pool.file("results.bkt").c_str(), 0600), 0);
     ::alarm(10);  // a read that waits ends the test here
@@ -186,7 +181,7 @@ TEST_F(BracketFileTest, AFifoIsReportedLikeABadFileWithoutWaiting) {
 }
 
 TEST_F(BracketFileTest, LoadBktNeverAsksNorChangesUnsavedChanges) {
-    writeBytes(pool.file("Ann.bkt"), linesFile(127));
+    writeBytes(pool.file("Ann.bkt"), numberedLines(127, "Team "));
     t.state.unsavedChanges = true;
     loadBkt(t.ctx, "Ann");
     EXPECT_TRUE(t.prompter.shown.empty());
@@ -195,12 +190,12 @@ TEST_F(BracketFileTest, LoadBktNeverAsksNorChangesUnsavedChanges) {
 
 TEST_F(BracketFileTest, LoadByPathDerivesTheName) {
     std::filesystem::create_directory(pool.file("old"));
-    writeBytes(pool.file("Jim.bkt"), linesFile(127));
-    writeBytes(pool.file("Jim.BKT"), linesFile(127));
-    writeBytes(pool.file("old/Jim.bkt"), linesFile(127));
+    writeBytes(pool.file("Jim.bkt"), numberedLines(127, "Team "));
+    writeBytes(pool.file("Jim.BKT"), numberedLines(127, "Team "));
+    writeBytes(pool.file("old/Jim.bkt"), numberedLines(127, "Team "));
     t.state.curPath = pool.file("Office");
     std::filesystem::create_directory(t.state.curPath);
-    writeBytes(pool.file("Office/Jim.bkt"), linesFile(127));
+    writeBytes(pool.file("Office/Jim.bkt"), numberedLines(127, "Team "));
     writeBytes(pool.file("Office/results.bkt"), notStartedResults());
     const std::pair<std::string, std::string> cases[] = {
         {pool.file("Office/Jim.bkt"), "Jim"},
@@ -222,7 +217,7 @@ TEST_F(BracketFileTest, LoadByPathDerivesTheName) {
 }
 
 TEST_F(BracketFileTest, LoadByPathAsksAboutUnsavedChanges) {
-    writeBytes(pool.file("Ann.bkt"), linesFile(127, "A"));
+    writeBytes(pool.file("Ann.bkt"), numberedLines(127, "A"));
     t.state.slots[0] = "mine";
     t.state.unsavedChanges = true;
     t.prompter.answers = {Answer::Cancel};

@@ -9,12 +9,15 @@
 #include "core/bracket/directory_listing.h"
 #include "core/bracket/text_file.h"
 #include "flows/shell/commands.h"
+#include "support/bracket_builders.h"
 #include "support/fake_network_port.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 
 namespace pelmora {
 namespace {
+
+using test::numberedLines;
 
 namespace fs = std::filesystem;
 using test::FakeNetworkPort;
@@ -24,15 +27,6 @@ using test::TestContext;
 using test::writeBytes;
 
 const std::string kServer = "http://brackets.test";
-
-// `count` CR LF lines, each `prefix` followed by the line's number.
-std::string numberedLines(int count, const std::string& prefix) {
-    std::string bytes;
-    for (int i = 0; i < count; ++i) {
-        bytes += prefix + std::to_string(i) + "\r\n";
-    }
-    return bytes;
-}
 
 std::string emptyLines(int count) {
     std::string bytes;

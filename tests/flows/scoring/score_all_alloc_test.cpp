@@ -9,6 +9,7 @@
 
 #include "flows/bracket/bracket_file.h"
 #include "flows/scoring/score_all.h"
+#include "support/bracket_builders.h"
 #include "support/failing_allocation.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
@@ -16,31 +17,17 @@
 namespace pelmora {
 namespace {
 
+using test::teams;
+using test::threadsOfThisProcess;
+
 using test::TempDir;
 using test::TestContext;
 using test::writeBytes;
 
-BracketSlots resultsBracket() {
-    BracketSlots slots;
-    for (int s = 0; s < kSlotCount; ++s) {
-        slots[s] = "T" + std::to_string(s);
-    }
-    return slots;
-}
-
-std::size_t threadsOfTheProcess() {
-    std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)entry;
-        ++count;
-    }
-    return count;
-}
-
 TEST(ScoreAllOutOfMemory, TheRunEndsWithTheErrorOnItsOwnThread) {
     // A bracket followed by lines that are never read: a file of an odd size, whose
     // read is the one allocation of its size plus two (the bytes and the string's end).
-    const std::string bracket = bracketFileBytes(resultsBracket());
+    const std::string bracket = bracketFileBytes(teams("T"));
     const std::string big = bracket + std::string(333331 - bracket.size(), '\n');
     // A first run, so that threads a runtime starts once with the first thread (as a
     // sanitizer's does) are there before the count.
@@ -55,7 +42,7 @@ TEST(ScoreAllOutOfMemory, TheRunEndsWithTheErrorOnItsOwnThread) {
         season_report::scoreAll(t.ctx, 2);
         ASSERT_EQ(t.state.scoreAll.list.size(), 2u);
     }
-    const std::size_t before = threadsOfTheProcess();
+    const std::size_t before = threadsOfThisProcess();
     for (int place : {0, 150, 299}) {
         for (int threads : {1, 2}) {
             SCOPED_TRACE("file " + std::to_string(place) + " on " + std::to_string(threads));
@@ -71,7 +58,7 @@ TEST(ScoreAllOutOfMemory, TheRunEndsWithTheErrorOnItsOwnThread) {
             test::FailAllocationOfSize failing(333333);
             EXPECT_THROW(season_report::scoreAll(t.ctx, threads), std::bad_alloc);
             EXPECT_TRUE(failing.failed());
-            EXPECT_EQ(threadsOfTheProcess(), before);
+            EXPECT_EQ(threadsOfThisProcess(), before);
             EXPECT_TRUE(t.prompter.shown.empty());
             EXPECT_FALSE(std::filesystem::exists(pool.file("Score.htm")));
         }

@@ -7,12 +7,16 @@
 #include "core/bracket/cp1252.h"
 #include "core/bracket/text_file.h"
 #include "flows/bracket/bracket_file.h"
+#include "support/bracket_builders.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 
 namespace pelmora {
 namespace {
+
+using test::numberedLines;
+using test::teamsThenWinners;
 
 using test::readBytes;
 using test::TempDir;
@@ -22,22 +26,12 @@ using test::writeBytes;
 constexpr const char* kCorrupt =
     "A file input error has occured.  It appears the file is corrupt: ";
 
-// The results bracket of the fixtures: team Tn in first-round slot n, Wn as the winner
-// recorded in pick slot n.
-BracketSlots resultsBracket() {
-    BracketSlots slots;
-    for (int s = 0; s < kSlotCount; ++s) {
-        slots[s] = (s < kFirstRoundSlots ? "T" : "W") + std::to_string(s);
-    }
-    return slots;
-}
-
 // With the points 1, 10, 0, 0, 0, 100 a total from 0 to 199 is made of ones (slots 64
 // on), tens (slots 96 on) and the champion's hundred; every other pick is wrong.
 const PointTexts kUnitPoints{"1", "10", "0", "0", "0", "100"};
 
 BracketSlots picksWithTotal(int total, const std::string& champion = "X") {
-    BracketSlots picks = resultsBracket();
+    BracketSlots picks = teamsThenWinners("W");
     for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
         picks[s] = "X";
     }
@@ -51,20 +45,12 @@ BracketSlots picksWithTotal(int total, const std::string& champion = "X") {
     return picks;
 }
 
-std::string linesFile(int count) {
-    std::string bytes;
-    for (int i = 0; i < count; ++i) {
-        bytes += "T" + std::to_string(i) + "\r\n";
-    }
-    return bytes;
-}
-
 class ScoreAllTest : public ::testing::Test {
 protected:
     void SetUp() override {
         t.state.curPath = pool.path();
-        writeBracket("results", resultsBracket());
-        writeBytes(pool.file("initial.bkt"), linesFile(127));
+        writeBracket("results", teamsThenWinners("W"));
+        writeBytes(pool.file("initial.bkt"), numberedLines(127, "T"));
         writeBytes(pool.file("settings.bkt"), "2\r\n5\r\n10\r\n15\r\n20\r\n30\r\n");
     }
 
@@ -182,7 +168,7 @@ TEST_F(ScoreAllTest, TheListIsInOrderWhileAMessageIsShown) {
     t.state.options.points = kUnitPoints;
     writeBracket("Ann", picksWithTotal(42));
     writeBracket("Bea", picksWithTotal(5));
-    writeBytes(pool.file("Bob.bkt"), linesFile(64));
+    writeBytes(pool.file("Bob.bkt"), numberedLines(64, "T"));
     std::vector<std::string> shownWithMessage;
     t.prompter.onMessage = [&](const std::string&) { shownWithMessage = t.state.scoreAll.list; };
     season_report::onActivated(t.ctx);
@@ -220,10 +206,10 @@ TEST(ScoreListLine, PadsTotalsSoThatTheyEndInOneColumn) {
 }
 
 TEST_F(ScoreAllTest, OnlyLowerCaseBktFilesOtherThanTheReservedOnesAreScored) {
-    writeBracket("Initial", resultsBracket());
-    writeBracket("Settings", resultsBracket());
-    writeBytes(pool.file("Bob.BKT"), bracketFileBytes(resultsBracket()));
-    writeBytes(pool.file("notes.txt"), linesFile(127));
+    writeBracket("Initial", teamsThenWinners("W"));
+    writeBracket("Settings", teamsThenWinners("W"));
+    writeBytes(pool.file("Bob.BKT"), bracketFileBytes(teamsThenWinners("W")));
+    writeBytes(pool.file("notes.txt"), numberedLines(127, "T"));
     writeBytes(pool.file("Score.htm"), "old");
     season_report::onActivated(t.ctx);
 
@@ -245,8 +231,8 @@ TEST_F(ScoreAllTest, EmptyChampionSlotIsReported) {
 }
 
 TEST_F(ScoreAllTest, ShortResultsFileEndsTheRunWithoutAPage) {
-    writeBracket("Ann", resultsBracket());
-    writeBytes(pool.file("results.bkt"), linesFile(100));
+    writeBracket("Ann", teamsThenWinners("W"));
+    writeBytes(pool.file("results.bkt"), numberedLines(100, "T"));
     t.state.scoreAll.list = {"  42  Old"};
     t.state.scoreAll.webVisible = true;
     season_report::onActivated(t.ctx);
@@ -261,7 +247,7 @@ TEST_F(ScoreAllTest, ShortResultsFileEndsTheRunWithoutAPage) {
 TEST_F(ScoreAllTest, ShortPlayerFileIsReportedAndSkipped) {
     t.state.options.points = kUnitPoints;
     writeBracket("Ann", picksWithTotal(5));
-    writeBytes(pool.file("Bob.bkt"), linesFile(64));
+    writeBytes(pool.file("Bob.bkt"), numberedLines(64, "T"));
     writeBytes(pool.file("Cat.bkt"), "");
     writeBracket("Dee", picksWithTotal(7));
     season_report::onActivated(t.ctx);
@@ -305,7 +291,7 @@ TEST_F(ScoreAllTest, NamesAreWrittenInWindows1252) {
 
 TEST_F(ScoreAllTest, FailedPageWriteLeavesTheEarlierPageWhole) {
     writeBytes(pool.file("Score.htm"), "earlier page");
-    writeBracket("Ann", resultsBracket());
+    writeBracket("Ann", teamsThenWinners("W"));
     {
         test::FileSizeLimit limit(100);
         season_report::onActivated(t.ctx);
@@ -348,7 +334,7 @@ TEST_F(ScoreAllTest, RunErrorsAreReportedAndLeaveNoPage) {
         TestContext tc;
         tc.state.curPath = dir.path();
         if (!c.removeResults) {
-            writeBytes(dir.file("results.bkt"), bracketFileBytes(resultsBracket()));
+            writeBytes(dir.file("results.bkt"), bracketFileBytes(teamsThenWinners("W")));
         }
         writeBytes(dir.file("Ann.bkt"), bracketFileBytes(picksWithTotal(0)));
         BracketSlots bob = picksWithTotal(0);

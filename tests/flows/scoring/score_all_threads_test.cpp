@@ -17,11 +17,17 @@
 #include "core/bracket/text_file.h"
 #include "flows/bracket/bracket_file.h"
 #include "flows/scoring/score_all.h"
+#include "support/bracket_builders.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 
 namespace pelmora {
 namespace {
+
+using test::numberedLines;
+using test::playedOut;
+using test::randomPicks;
+using test::threadsOfThisProcess;
 
 using test::readBytes;
 using test::TempDir;
@@ -30,36 +36,6 @@ using test::writeBytes;
 
 constexpr const char* kCorrupt =
     "A file input error has occured.  It appears the file is corrupt: ";
-
-// The results of the fixtures: team Tn in first-round slot n, the lower-numbered team of
-// each game winning it.
-BracketSlots resultsBracket() {
-    BracketSlots slots;
-    for (int s = 0; s < kFirstRoundSlots; ++s) {
-        slots[s] = "T" + std::to_string(s);
-    }
-    for (int s = 0; s < kSlotCount - 1; s += 2) {
-        slots[parentSlot(s)] = slots[s];
-    }
-    return slots;
-}
-
-// A played-out bracket with random winners: a player's picks.
-BracketSlots randomPicks(std::mt19937& random) {
-    BracketSlots slots = resultsBracket();
-    for (int s = 0; s < kSlotCount - 1; s += 2) {
-        slots[parentSlot(s)] = slots[s + static_cast<int>(random() & 1)];
-    }
-    return slots;
-}
-
-std::string shortFile(int fields) {
-    std::string bytes;
-    for (int i = 0; i < fields; ++i) {
-        bytes += "T" + std::to_string(i) + "\r\n";
-    }
-    return bytes;
-}
 
 // One message as it was shown: its text, the list on screen meanwhile, whether a page
 // was on disk, and whether it came on the thread that started the run.
@@ -127,7 +103,7 @@ RunOutcome runOn(const Pool& pool, int threads, std::vector<std::string> listedB
 
 // Pools of the table. Each fills a fresh pool directory.
 void ties(Pool& pool) {
-    const BracketSlots results = resultsBracket();
+    const BracketSlots results = playedOut();
     pool.write("results", results);
     // Equal totals under names that differ only in case, accents and punctuation.
     for (const char* name :
@@ -146,31 +122,31 @@ void ties(Pool& pool) {
 
 void shortFilesAtEachPlace(Pool& pool) {
     std::mt19937 random(7);
-    pool.write("results", resultsBracket());
-    writeBytes(pool.dir.file("Aaron.bkt"), shortFile(3));  // first in the list
+    pool.write("results", playedOut());
+    writeBytes(pool.dir.file("Aaron.bkt"), numberedLines(3, "T"));  // first in the list
     for (int p = 0; p < 20; ++p) {
         pool.write("Middle " + std::to_string(p), randomPicks(random));
     }
-    writeBytes(pool.dir.file("Middle 10a.bkt"), shortFile(126));
+    writeBytes(pool.dir.file("Middle 10a.bkt"), numberedLines(126, "T"));
     writeBytes(pool.dir.file("Middle 3a.bkt"), "");
-    writeBytes(pool.dir.file("Zoe.bkt"), shortFile(64));  // last in the list
+    writeBytes(pool.dir.file("Zoe.bkt"), numberedLines(64, "T"));  // last in the list
 }
 
 void unreadableAfterAShortFile(Pool& pool) {
     std::mt19937 random(11);
-    pool.write("results", resultsBracket());
+    pool.write("results", playedOut());
     for (int p = 0; p < 30; ++p) {
         pool.write("Player " + std::to_string(p), randomPicks(random));
     }
-    writeBytes(pool.dir.file("Player 12.bkt"), shortFile(100));
-    writeBytes(pool.dir.file("Player 15.bkt"), shortFile(5));
+    writeBytes(pool.dir.file("Player 12.bkt"), numberedLines(100, "T"));
+    writeBytes(pool.dir.file("Player 15.bkt"), numberedLines(5, "T"));
     pool.writeUnreadable("Player 17");
-    writeBytes(pool.dir.file("Player 2.bkt"), shortFile(7));  // after the unreadable one
+    writeBytes(pool.dir.file("Player 2.bkt"), numberedLines(7, "T"));  // after the unreadable one
 }
 
 void unreadableFirst(Pool& pool) {
     std::mt19937 random(13);
-    pool.write("results", resultsBracket());
+    pool.write("results", playedOut());
     pool.writeUnreadable("Abe");
     for (int p = 0; p < 10; ++p) {
         pool.write("Player " + std::to_string(p), randomPicks(random));
@@ -180,7 +156,7 @@ void unreadableFirst(Pool& pool) {
 // Totals go below the 16-bit range at one player in the middle of the list.
 void totalBeyondRange(Pool& pool) {
     pool.points = {"-1000", "-100", "0", "0", "0", "33600"};
-    const BracketSlots results = resultsBracket();
+    const BracketSlots results = playedOut();
     pool.write("results", results);
     BracketSlots none = results;
     for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
@@ -194,14 +170,14 @@ void totalBeyondRange(Pool& pool) {
         deep[s] = results[s];
     }
     pool.write("Player 5a", deep);
-    writeBytes(pool.dir.file("Player 3.bkt"), shortFile(1));
+    writeBytes(pool.dir.file("Player 3.bkt"), numberedLines(1, "T"));
 }
 
 // Fractional points, rounded half to even after each correct pick.
 void fractionalPoints(Pool& pool) {
     pool.points = {"0.5", "1.5", "2.5", "0.25", "3.75", "10.5"};
     std::mt19937 random(17);
-    pool.write("results", resultsBracket());
+    pool.write("results", playedOut());
     for (int p = 0; p < 40; ++p) {
         pool.write("Player " + std::to_string(p), randomPicks(random));
     }
@@ -211,11 +187,11 @@ void fractionalPoints(Pool& pool) {
 // under names that differ only in case: equal lines, which the threads may share out.
 void largePool(Pool& pool) {
     std::mt19937 random(19);
-    pool.write("results", resultsBracket());
+    pool.write("results", playedOut());
     for (int p = 0; p < 3000; ++p) {
         const std::string name = "Player " + std::to_string(p);
         if (p % 397 == 5) {
-            writeBytes(pool.dir.file(name + ".bkt"), shortFile(p % 127));
+            writeBytes(pool.dir.file(name + ".bkt"), numberedLines(p % 127, "T"));
         } else {
             const BracketSlots picks = randomPicks(random);
             pool.write(name, picks);
@@ -230,22 +206,22 @@ void largePool(Pool& pool) {
 // A few thousand players and an unreadable file near the end of the list.
 void largePoolStoppedNearTheEnd(Pool& pool) {
     std::mt19937 random(23);
-    pool.write("results", resultsBracket());
+    pool.write("results", playedOut());
     for (int p = 0; p < 2500; ++p) {
         pool.write("Player " + std::to_string(p), randomPicks(random));
     }
-    writeBytes(pool.dir.file("Player 1000.bkt"), shortFile(90));
+    writeBytes(pool.dir.file("Player 1000.bkt"), numberedLines(90, "T"));
     pool.writeUnreadable("Player 997");
 }
 
 void noPlayers(Pool& pool) {
-    pool.write("results", resultsBracket());
+    pool.write("results", playedOut());
     writeBytes(pool.dir.file("notes.txt"), "not a bracket");
 }
 
 void shortResults(Pool& pool) {
-    writeBytes(pool.dir.file("results.bkt"), shortFile(100));
-    pool.write("Ann", resultsBracket());
+    writeBytes(pool.dir.file("results.bkt"), numberedLines(100, "T"));
+    pool.write("Ann", playedOut());
 }
 
 TEST(ScoreAllThreads, TwoThreadsGiveTheListPageAndMessagesOfOne) {
@@ -337,15 +313,6 @@ TEST(ScoreAllThreads, MessagesComeInListOrder) {
     EXPECT_EQ(run.list, run.messages[2].list);
 }
 
-std::size_t threadsOfTheProcess() {
-    std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)entry;
-        ++count;
-    }
-    return count;
-}
-
 // Every thread a run starts has ended when it returns, whether it wrote its page or
 // stopped at a failing file.
 TEST(ScoreAllThreads, NoThreadOutlivesTheRun) {
@@ -358,13 +325,13 @@ TEST(ScoreAllThreads, NoThreadOutlivesTheRun) {
     // The first run starts the first thread, and with it whatever threads a runtime
     // starts once (as a sanitizer's does); the count is taken after it.
     EXPECT_TRUE(runOn(whole, 2).page.has_value());
-    const std::size_t before = threadsOfTheProcess();
+    const std::size_t before = threadsOfThisProcess();
     EXPECT_TRUE(runOn(whole, 2).page.has_value());
-    EXPECT_EQ(threadsOfTheProcess(), before);
+    EXPECT_EQ(threadsOfThisProcess(), before);
     EXPECT_TRUE(runOn(whole, 2, listing).page.has_value());
-    EXPECT_EQ(threadsOfTheProcess(), before);
+    EXPECT_EQ(threadsOfThisProcess(), before);
     EXPECT_FALSE(runOn(stopped, 2).page.has_value());
-    EXPECT_EQ(threadsOfTheProcess(), before);
+    EXPECT_EQ(threadsOfThisProcess(), before);
 }
 
 }  // namespace

@@ -11,11 +11,14 @@
 #include "core/bracket/text_file.h"
 #include "flows/bracket/bracket_file.h"
 #include "flows/shell/quick_switch.h"
+#include "support/bracket_builders.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 
 namespace pelmora {
 namespace {
+
+using test::teams;
 
 namespace fs = std::filesystem;
 using test::FakePrompter;
@@ -24,15 +27,6 @@ using test::readBytes;
 using test::TempDir;
 using test::TestContext;
 using test::writeBytes;
-
-// Slots 0 to count-1 named prefix + slot number, the rest empty.
-BracketSlots teams(const std::string& prefix, int count = kSlotCount) {
-    BracketSlots slots{};
-    for (int i = 0; i < count; ++i) {
-        slots[i] = prefix + std::to_string(i);
-    }
-    return slots;
-}
 
 std::set<std::string> filesIn(const std::string& directory) {
     std::set<std::string> names;

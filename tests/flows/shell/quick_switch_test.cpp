@@ -8,11 +8,14 @@
 #include "flows/bracket/bracket_file.h"
 #include "flows/program/current_pool.h"
 #include "flows/shell/commands.h"
+#include "support/bracket_builders.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 
 namespace pelmora {
 namespace {
+
+using test::teams;
 
 namespace fs = std::filesystem;
 using test::TempDir;
@@ -20,14 +23,6 @@ using test::TestContext;
 using test::writeBytes;
 
 using Names = std::vector<std::string>;
-
-BracketSlots teams(const std::string& prefix, int count = kSlotCount) {
-    BracketSlots slots{};
-    for (int i = 0; i < count; ++i) {
-        slots[i] = prefix + std::to_string(i);
-    }
-    return slots;
-}
 
 // Two pools under a base directory: Office (Ann, Bob, settings and a season report)
 // and Home (Cy). The main window shows Ann's bracket of Office.

@@ -19,11 +19,14 @@
 #include "flows/shell/commands.h"
 #include "flows/shell/quick_switch.h"
 #include "flows/shell/startup.h"
+#include "support/bracket_builders.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 
 namespace pelmora {
 namespace {
+
+using test::teams;
 
 namespace fs = std::filesystem;
 using test::readBytes;
@@ -32,14 +35,6 @@ using test::TestContext;
 using test::writeBytes;
 
 using Names = std::vector<std::string>;
-
-BracketSlots teams(const std::string& prefix, int count = kSlotCount) {
-    BracketSlots slots{};
-    for (int i = 0; i < count; ++i) {
-        slots[i] = prefix + std::to_string(i);
-    }
-    return slots;
-}
 
 bool allEmpty(const BracketSlots& slots) {
     return std::all_of(slots.begin(), slots.end(), [](const std::string& s) { return s.empty(); });
