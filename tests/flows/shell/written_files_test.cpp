@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "core/bracket/pool_files.h"
@@ -88,16 +87,14 @@ TEST_P(WrittenFiles, TheSeasonReport) {
 }
 
 TEST_P(WrittenFiles, TheStandingsTableJsonAndPage) {
-    for (const bool json : {false, true}) {
-        std::ostringstream out;
-        ASSERT_TRUE(runStandingsCommand(t.prompter, pool.pool(), json, out));
-        expectWritten("standings" + suffix() + (json ? ".json" : ".txt"), out.str());
-    }
-
+    // One computation, as the drawn one is slow in the sanitizer build: the table and the
+    // JSON of the standings command, and the page of the standings window.
     t.state.curPath = pool.pool();
     const std::atomic<bool> cancel = false;
     StandingsOutcome outcome = runStandings(standingsRequest(t.state), cancel, [](double) {});
     ASSERT_NE(outcome.standings, nullptr);
+    expectWritten("standings" + suffix() + ".txt", standingsTable(*outcome.standings));
+    expectWritten("standings" + suffix() + ".json", standingsJson(*outcome.standings));
     standingsDone(t.ctx, std::move(outcome));
     expectWritten("Standings" + suffix() + ".htm", readBytes(pool.pool() + "/" + kStandingsPage));
 }
