@@ -199,7 +199,7 @@ void BM_ReadPlayerFields(benchmark::State& st) {
     std::string bytes;
     for (auto _ : st) {
         for (const auto& file : generated.players()) {
-            if (readFields(file, picks, bytes).count != kSlotCount) {
+            if (const auto read = readFields(file, picks, bytes); !read || *read != kSlotCount) {
                 st.SkipWithError("read failed");
             }
         }
@@ -250,12 +250,13 @@ void BM_PlainFieldsOfOneFile(benchmark::State& st) {
 // (names read and sorted) ...
 void BM_ListPool(benchmark::State& st) {
     const GeneratedPool& generated = pool(static_cast<int>(st.range(0)));
-    std::vector<std::string> names;
     for (auto _ : st) {
-        if (listFiles(generated.path(), names)) {
+        const auto names = listFiles(generated.path());
+        if (!names) {
             st.SkipWithError("listing failed");
+            break;
         }
-        benchmark::DoNotOptimize(names.data());
+        benchmark::DoNotOptimize(names->data());
     }
 }
 

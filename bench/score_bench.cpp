@@ -65,7 +65,7 @@ void BM_scoreBracket(benchmark::State& st) {
     Pool pool;
     const BracketSlots picks = picksFor(pool.results);
     PointValues points{};
-    (void)pointValues(kDefaultPoints, points);
+    points = pointValuesOrNaN(kDefaultPoints);
     for (auto _ : st) {
         ScoreResult r = scoreBracket(picks, pool.results, points);
         benchmark::DoNotOptimize(r);
@@ -80,7 +80,7 @@ void BM_readResultsFile(benchmark::State& st) {
     const std::string path = poolFile(state, "results.bkt");
     for (auto _ : st) {
         BracketSlots results;
-        FieldsRead read = readFields(path, results);
+        auto read = readFields(path, results);
         benchmark::DoNotOptimize(read);
         benchmark::DoNotOptimize(results);
     }

@@ -25,10 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // As read: the scoring must not fail other than with its own errors.
-    pelmora::PointValues values{};
-    (void)pelmora::pointValues(typed, values);
-    int available = 0;
-    (void)pelmora::pointsAvailable(values, available);
+    (void)pelmora::pointsAvailable(pelmora::pointValuesOrNaN(typed));
+    (void)pelmora::scoringPoints(typed);
 
     // As the dialog leaves them: a validated text validates to itself.
     pelmora::PointTexts validated = typed;
@@ -38,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    (void)pelmora::pointValues(validated, values);
-    const std::error_code availableError = pelmora::pointsAvailable(values, available);
+    const pelmora::PointValues values = pelmora::pointValuesOrNaN(validated);
+    const auto available = pelmora::pointsAvailable(values);
 
     // With whole points, a bracket of all correct picks scores what pointsAvailable says
     // (the running total is rounded after each pick, the available points once).
@@ -52,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         whole = whole && std::isfinite(value) && std::trunc(value) == value;
     }
     const pelmora::ScoreResult all = pelmora::scoreBracket(results, results, values);
-    if (whole && !availableError && !all.error && all.total != available) {
+    if (whole && available && !all.error && all.total != *available) {
         std::abort();
     }
     // Half of the picks right, the rest wrong: a total in range or an error, never more.

@@ -63,7 +63,9 @@ int runScore(const CommandLine& line, std::ostream& out, std::ostream& err) {
 int runStandings(const CommandLine& line, std::ostream& out, std::ostream& err) {
     ConsolePrompter prompter(err);
     // No settings store, no display: the pool's own files alone.
-    if (!runStandingsCommand(prompter, line.arguments.front(), line.json, out)) {
+    if (const auto run = runStandingsCommand(prompter, line.arguments.front(), line.json, out);
+        !run) {
+        static_cast<Prompter&>(prompter).message(run.error().text);
         return 1;
     }
     return prompter.told() == 0 ? 0 : 1;

@@ -8,35 +8,36 @@
 
 namespace pelmora {
 
-FieldsRead readFields(const std::string& path, std::span<std::string> out) {
+Result<int> readFields(const std::string& path, std::span<std::string> out) {
     std::string buffer;
     return readFields(path, out, buffer);
 }
 
-FieldsRead readFields(const std::string& path, std::span<std::string> out, std::string& buffer) {
-    FieldsRead result;
-    result.error = readFileBytes(path, buffer);
-    if (result.error) {
-        return result;
+Result<int> readFields(const std::string& path, std::span<std::string> out, std::string& buffer) {
+    if (const std::error_code error = readFileBytes(path, buffer)) {
+        return error;
     }
     FieldReader reader(buffer);
+    int count = 0;
     for (auto& field : out) {
         if (reader.atEnd()) {
             break;
         }
         reader.next(field);
-        ++result.count;
+        ++count;
     }
-    return result;
+    return count;
 }
 
-FieldsRead readFieldViews(const OpenFolder& folder, const std::string& name,
-                          std::span<std::string_view> out, std::span<std::string> storage,
-                          std::string& buffer) {
+Result<int> readFieldViews(const OpenFolder& folder, const std::string& name,
+                           std::span<std::string_view> out, std::span<std::string> storage,
+                           std::string& buffer) {
     assert(storage.size() >= out.size());
-    FieldsRead result;
-    result.error = folder.readFileBytes(name, buffer);
-    int count = result.error ? 0 : plainFieldViews(buffer, out);
+    if (const std::error_code error = folder.readFileBytes(name, buffer)) {
+        std::fill(out.begin(), out.end(), std::string_view());
+        return error;
+    }
+    int count = plainFieldViews(buffer, out);
     if (count < 0) {
         // Not plain lines: read by the whole rule.
         count = 0;
@@ -47,8 +48,7 @@ FieldsRead readFieldViews(const OpenFolder& folder, const std::string& name,
         }
     }
     std::fill(out.begin() + count, out.end(), std::string_view());
-    result.count = count;
-    return result;
+    return count;
 }
 
 }  // namespace pelmora

@@ -36,12 +36,12 @@ void entryKind(DIR* d, const dirent* e, bool& isDirectory, bool& isFile) {
     isFile = false;
 }
 
-std::error_code list(const std::string& directory, bool wantDirectories,
-                     std::vector<std::string>& names, bool removeStaleTemporaries = false) {
-    names.clear();
+Result<std::vector<std::string>> list(const std::string& directory, bool wantDirectories,
+                                      bool removeStaleTemporaries = false) {
+    std::vector<std::string> names;
     DIR* d = ::opendir(directory.empty() ? "." : directory.c_str());
     if (d == nullptr) {
-        return {errno, std::generic_category()};
+        return std::error_code(errno, std::generic_category());
     }
     std::vector<std::string> stale;
     while (const dirent* e = ::readdir(d)) {
@@ -92,23 +92,21 @@ std::error_code list(const std::string& directory, bool wantDirectories,
     for (const auto& key : keys) {
         sorted.push_back(std::move(names[key.second]));
     }
-    names = std::move(sorted);
-    return {};
+    return sorted;
 }
 
 }  // namespace
 
-std::error_code listFiles(const std::string& directory, std::vector<std::string>& names) {
-    return list(directory, false, names);
+Result<std::vector<std::string>> listFiles(const std::string& directory) {
+    return list(directory, false);
 }
 
-std::error_code listFilesRemovingStaleTemporaries(const std::string& directory,
-                                                  std::vector<std::string>& names) {
-    return list(directory, false, names, true);
+Result<std::vector<std::string>> listFilesRemovingStaleTemporaries(const std::string& directory) {
+    return list(directory, false, true);
 }
 
-std::error_code listSubdirectories(const std::string& directory, std::vector<std::string>& names) {
-    return list(directory, true, names);
+Result<std::vector<std::string>> listSubdirectories(const std::string& directory) {
+    return list(directory, true);
 }
 
 std::error_code directoryError(const std::string& path) {

@@ -254,16 +254,18 @@ void PicksRecovery::removeLeftOver(const std::string& path) {
     releaseLeftOver(path);
 }
 
-std::error_code PicksRecovery::setAside(const std::string& path, std::string& newPath) {
-    newPath = path + ".damaged";
-    std::error_code error;
-    if (::rename(path.c_str(), newPath.c_str()) != 0) {
-        error = std::error_code(errno, std::generic_category());
-    } else {
+Result<std::string> PicksRecovery::setAside(const std::string& path) {
+    std::string newPath = path + ".damaged";
+    const bool renamed = ::rename(path.c_str(), newPath.c_str()) == 0;
+    const std::error_code error(renamed ? 0 : errno, std::generic_category());
+    if (renamed) {
         ::unlink(lockPathOf(path).c_str());
     }
     releaseLeftOver(path);
-    return error;
+    if (!renamed) {
+        return error;
+    }
+    return newPath;
 }
 
 void PicksRecovery::releaseLeftOver(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/bracket/bracket_slots.h"
+#include "core/result.h"
 
 namespace pelmora {
 
@@ -70,7 +71,7 @@ public:
     void removeLeftOver(const std::string& path);
     // Renames a left-over file that cannot be restored to the same name followed by
     // ".damaged", where it is offered no more; the new path, or the error.
-    std::error_code setAside(const std::string& path, std::string& newPath);
+    Result<std::string> setAside(const std::string& path);
     // Lets a left-over file go untouched: the next start offers it again.
     void releaseLeftOver(const std::string& path);
 

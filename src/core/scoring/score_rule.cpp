@@ -1,5 +1,6 @@
 #include "core/scoring/score_rule.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -90,15 +91,22 @@ double roundHalfEven(double v) {
 
 }  // namespace
 
-std::error_code pointValues(const PointTexts& texts, PointValues& values) {
-    std::error_code error;
+PointValues pointValuesOrNaN(const PointTexts& texts) {
+    PointValues values{};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (!readNumber(texts[i], values[i])) {
             values[i] = std::numeric_limits<double>::quiet_NaN();
-            error = std::make_error_code(std::errc::invalid_argument);
         }
     }
-    return error;
+    return values;
+}
+
+Result<PointValues> pointValues(const PointTexts& texts) {
+    const PointValues values = pointValuesOrNaN(texts);
+    if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    return values;
 }
 
 int roundOfSlot(int slot) {
@@ -167,7 +175,7 @@ ScoreResult scoreBracket(const BracketViews& picks, const BracketSlots& results,
     return score(picks, results, points);
 }
 
-std::error_code pointsAvailable(const PointValues& points, int& available) {
+Result<int> pointsAvailable(const PointValues& points) {
     for (double value : points) {
         if (std::isnan(value)) {
             return std::make_error_code(std::errc::invalid_argument);
@@ -179,8 +187,19 @@ std::error_code pointsAvailable(const PointValues& points, int& available) {
     if (!(rounded >= kMinTotal && rounded <= kMaxTotal)) {
         return std::make_error_code(std::errc::value_too_large);
     }
-    available = static_cast<int>(rounded);
-    return {};
+    return static_cast<int>(rounded);
+}
+
+Result<ScoringPoints> scoringPoints(const PointTexts& texts) {
+    auto values = pointValues(texts);
+    if (!values) {
+        return values.error();
+    }
+    const auto available = pointsAvailable(*values);
+    if (!available) {
+        return available.error();
+    }
+    return ScoringPoints{*values, *available};
 }
 
 }  // namespace pelmora

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/bracket/bracket_slots.h"
+#include "core/result.h"
 
 namespace pelmora {
 
@@ -31,10 +32,12 @@ struct ScoreResult {
 };
 
 // Each point text read as a decimal number (C locale), blanks around it allowed. A text
-// that is not a number, the empty text included, gives std::errc::invalid_argument; its
-// value is set to NaN and the other texts are still read, so that a caller which only
+// that is not a number, the empty text included, gives NaN, so that a caller which only
 // fails when a round's value is actually needed can leave the check to scoreBracket.
-std::error_code pointValues(const PointTexts& texts, PointValues& values);
+[[nodiscard]] PointValues pointValuesOrNaN(const PointTexts& texts);
+
+// The same, when every text is a number; else std::errc::invalid_argument.
+Result<PointValues> pointValues(const PointTexts& texts);
 
 // The index into PointValues of the round that pick slot `slot` (64-126) belongs to.
 [[nodiscard]] int roundOfSlot(int slot);
@@ -50,6 +53,16 @@ std::error_code pointValues(const PointTexts& texts, PointValues& values);
 // The score of a bracket with all 63 picks correct, rounded once, half-to-even.
 // A value beyond the signed 16-bit range gives std::errc::value_too_large; a NaN value
 // std::errc::invalid_argument.
-std::error_code pointsAvailable(const PointValues& points, int& available);
+Result<int> pointsAvailable(const PointValues& points);
+
+// The points a whole pool is scored with: the values and the most a bracket can score.
+struct ScoringPoints {
+    PointValues values{};
+    int available = 0;
+};
+
+// The point texts read for scoring a pool: the first error of pointValues and
+// pointsAvailable, or both their results.
+Result<ScoringPoints> scoringPoints(const PointTexts& texts);
 
 }  // namespace pelmora

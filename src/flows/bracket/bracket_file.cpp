@@ -76,14 +76,14 @@ void loadBkt(Context& ctx, const std::string& name) {
     greyPickFields(state);
     state.setBracketName(name);
     const std::string path = bracketPath(state, name);
-    const FieldsRead read = readFields(path, state.slots);
+    const auto read = readFields(path, state.slots);
     startHistory(ctx);
-    if (read.error) {
-        ctx.prompter.message("Error from Sub loadBkt(filename) " + describe(read.error) + "     " +
-                             path);
+    if (!read) {
+        ctx.prompter.message("Error from Sub loadBkt(filename) " + describe(read.error()) +
+                             "     " + path);
         return;
     }
-    if (read.count < kSlotCount) {
+    if (*read < kSlotCount) {
         ctx.prompter.message(path + kInvalidBracketFile);
     }
     if (!isReservedName(state.bracketName)) {
@@ -100,14 +100,14 @@ void loadBktpath(Context& ctx, const std::string& path) {
         return;
     }
     greyPickFields(state);
-    const FieldsRead read = readFields(path, state.slots);
-    if (read.error) {
+    const auto read = readFields(path, state.slots);
+    if (!read) {
         startHistory(ctx);
-        ctx.prompter.message("An error occured in Sub loadBktpath(path). " + describe(read.error) +
-                             "   " + path);
+        ctx.prompter.message("An error occured in Sub loadBktpath(path). " +
+                             describe(read.error()) + "   " + path);
         return;
     }
-    if (read.count < kSlotCount) {
+    if (*read < kSlotCount) {
         ctx.prompter.message(path + kInvalidBracketFile);
     }
     Prompter& prompter = ctx.prompter;

@@ -131,29 +131,29 @@ void cancelRun(Context& ctx, WindowId step) {
 // failure is reported on its own and the copy goes on.
 void copyInitialToPlayers(Context& ctx) {
     AppState& state = ctx.state;
-    std::vector<std::string> names;
-    if (const auto error = listFiles(state.fileListPath, names)) {
-        ctx.prompter.message(describe(error) + "   " + state.fileListPath);
+    const auto names = listFiles(state.fileListPath);
+    if (!names) {
+        ctx.prompter.message(describe(names.error()) + "   " + state.fileListPath);
         return;
     }
     const std::string initialPath = poolFile(state, kInitialFile);
-    for (const auto& name : names) {
+    for (const auto& name : *names) {
         if (!isPlayerBracketFile(name)) {
             continue;
         }
         const std::string path = state.fileListPath + kSepStr + name;
         ctx.prompter.message(path);
         std::array<std::string, kSlotCount> fields;
-        const FieldsRead read = readFields(initialPath, fields);
-        if (read.error) {
-            ctx.prompter.message(describe(read.error) + "   " + initialPath);
+        const auto read = readFields(initialPath, fields);
+        if (!read) {
+            ctx.prompter.message(describe(read.error()) + "   " + initialPath);
             continue;
         }
-        if (const auto error = writeFileAtomic(path, fieldLines(fields, read.count))) {
+        if (const auto error = writeFileAtomic(path, fieldLines(fields, *read))) {
             ctx.prompter.message(describe(error) + "   " + path);
             continue;
         }
-        if (read.count < kSlotCount) {
+        if (*read < kSlotCount) {
             fileInputError(ctx.prompter, initialPath);
         }
     }
@@ -289,20 +289,20 @@ void addWizardPlayer(Context& ctx) {
     };
     const std::string directory = newPoolDirectory(state);
     std::array<std::string, kSlotCount> fields;
-    const FieldsRead read = readFields(directory + kSepStr + kInitialFile, fields);
-    if (read.error) {
-        report(read.error);
+    const auto read = readFields(directory + kSepStr + kInitialFile, fields);
+    if (!read) {
+        report(read.error());
         return;
     }
     // On the hand-typed path the player's bracket stays empty until step 4 fills it.
-    const std::string bytes = w.downloadChosen ? fieldLines(fields, read.count) : std::string();
+    const std::string bytes = w.downloadChosen ? fieldLines(fields, *read) : std::string();
     if (const auto error = writeFileAtomic(
             directory + kSepStr + w.newPlayer + std::string(kBracketExtension), bytes)) {
         report(error);
         return;
     }
-    if (w.downloadChosen && read.count < kSlotCount) {
-        fileInputError(ctx.prompter, "NPW3_CopyNewPlayer" + signedForm(read.count));
+    if (w.downloadChosen && *read < kSlotCount) {
+        fileInputError(ctx.prompter, "NPW3_CopyNewPlayer" + signedForm(*read));
         return;
     }
     w.fileListDirectory = directory + kSepStr;

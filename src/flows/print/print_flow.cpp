@@ -41,9 +41,8 @@ void onPrintDialogActivated(Context& ctx, PrintSurface& preview) {
     PrintState& print = ctx.state.print;
     print.status.clear();
 
-    std::vector<std::string> files;
-    if (!listFiles(getcurPath(ctx.state), files)) {
-        print.files = std::move(files);
+    if (auto files = listFiles(getcurPath(ctx.state))) {
+        print.files = std::move(*files);
     }
 
     print.list = bracketNames(print.files);
@@ -120,21 +119,20 @@ struct SummaryInputs {
 std::optional<SummaryInputs> readSummaryInputs(Context& ctx) {
     AppState& state = ctx.state;
     SummaryInputs in;
-    std::error_code error = pointValues(state.options.points, in.points);
-    if (!error) {
-        error = pointsAvailable(in.points, in.available);
-    }
-    if (error) {
-        reportSummaryError(ctx, error, getcurPath(state));
+    const auto points = scoringPoints(state.options.points);
+    if (!points) {
+        reportSummaryError(ctx, points.error(), getcurPath(state));
         return std::nullopt;
     }
-    const FieldsRead read = readFields(poolFile(state, kResultsFile), in.results);
-    if (read.error) {
-        reportSummaryError(ctx, read.error, getcurPath(state));
+    in.points = points->values;
+    in.available = points->available;
+    const auto read = readFields(poolFile(state, kResultsFile), in.results);
+    if (!read) {
+        reportSummaryError(ctx, read.error(), getcurPath(state));
         return std::nullopt;
     }
-    if (read.count < kSlotCount) {
-        fileInputError(ctx.prompter, "ReadResults" + signedForm(read.count));
+    if (*read < kSlotCount) {
+        fileInputError(ctx.prompter, "ReadResults" + signedForm(*read));
     }
     return in;
 }
@@ -162,13 +160,13 @@ bool printPlayerSummary(Context& ctx, PrintSurface& doc, const SummaryInputs& in
 
     const std::string path = poolFile(ctx.state, file);
     BracketSlots picks;
-    const FieldsRead read = readFields(path, picks);
-    if (read.error) {
-        reportSummaryError(ctx, read.error, path);
+    const auto read = readFields(path, picks);
+    if (!read) {
+        reportSummaryError(ctx, read.error(), path);
         return false;
     }
-    if (read.count < kSlotCount) {
-        fileInputError(ctx.prompter, "PrintReadCurrent" + signedForm(read.count));
+    if (*read < kSlotCount) {
+        fileInputError(ctx.prompter, "PrintReadCurrent" + signedForm(*read));
     }
     const ScoreResult score = scoreBracket(picks, in.results, in.points);
     if (score.error) {

@@ -18,9 +18,9 @@ std::string settingsPath(const AppState& state) {
 
 void onActivated(Context& ctx) {
     PointTexts& points = ctx.state.options.points;
-    const FieldsRead read = readFields(settingsPath(ctx.state), points);
-    std::error_code error = read.error;
-    if (!error && read.count < static_cast<int>(points.size())) {
+    const auto read = readFields(settingsPath(ctx.state), points);
+    std::error_code error = read ? std::error_code() : read.error();
+    if (!error && *read < static_cast<int>(points.size())) {
         error = std::make_error_code(kSettingsEndedEarly);
     }
     if (error) {

@@ -50,7 +50,9 @@ void onActivated(Context& ctx) {
 void onPoolChanged(Context& ctx) {
     trapErrors(ctx.prompter, kListPoolError, [&] {
         ScoreAllState& view = ctx.state.scoreAll;
-        return listFiles(view.dirPath, view.files);
+        auto files = listFiles(view.dirPath);
+        view.files = files ? std::move(*files) : std::vector<std::string>();
+        return files ? std::error_code() : files.error();
     });
 }
 

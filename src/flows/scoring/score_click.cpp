@@ -25,20 +25,19 @@ void reportError(Context& ctx, const std::error_code& error) {
 void scoreBracketOnShow(Context& ctx) {
     AppState& state = ctx.state;
     BracketSlots results;
-    const FieldsRead read = readFields(poolFile(state, kResultsFile), results);
-    if (read.error) {
-        reportError(ctx, read.error);
+    const auto read = readFields(poolFile(state, kResultsFile), results);
+    if (!read) {
+        reportError(ctx, read.error());
         return;
     }
-    if (read.count < kSlotCount) {
-        fileInputError(ctx.prompter, "Score_Click" + signedForm(read.count));
+    if (*read < kSlotCount) {
+        fileInputError(ctx.prompter, "Score_Click" + signedForm(*read));
         return;
     }
 
     // A point text that is not a number only fails the command when a correct pick
     // needs its value; scoreBracket reports it there.
-    PointValues points{};
-    (void)pointValues(state.options.points, points);
+    const PointValues points = pointValuesOrNaN(state.options.points);
     const ScoreResult score = scoreBracket(state.slots, results, points);
 
     for (int i = 0; i < score.slotsScored; ++i) {

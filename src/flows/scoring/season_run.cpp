@@ -228,15 +228,15 @@ private:
         ScoredFile& out = m_scored[index];
         const std::string& name = m_names[index];
         scratch.fileName.assign(name).append(kBracketExtension);
-        const FieldsRead read = readFieldViews(m_folder, scratch.fileName, scratch.picks,
-                                               scratch.converted, scratch.bytes);
-        out.fieldsRead = read.count;
-        if (read.error) {
-            out.error = read.error;
+        const auto read = readFieldViews(m_folder, scratch.fileName, scratch.picks,
+                                         scratch.converted, scratch.bytes);
+        out.fieldsRead = read ? *read : 0;
+        if (!read) {
+            out.error = read.error();
             stopAfter(index);
             return;
         }
-        if (read.count < kSlotCount) {
+        if (*read < kSlotCount) {
             return;
         }
         const ScoreResult score = scoreBracket(scratch.picks, m_results, m_points);
@@ -333,26 +333,25 @@ private:
     // The points and the most a bracket can score with them; the list is begun afresh
     // once they are known to be good.
     bool readPoints() {
-        if (auto error = pointValues(m_request.points, m_points)) {
-            fail(error);
+        const auto points = scoringPoints(m_request.points);
+        if (!points) {
+            fail(points.error());
             return false;
         }
-        if (auto error = pointsAvailable(m_points, m_available)) {
-            fail(error);
-            return false;
-        }
+        m_points = points->values;
+        m_available = points->available;
         m_report.list.emplace();
         return true;
     }
 
     bool readResults() {
-        const FieldsRead read = readFields(m_dir + kResultsFile, m_results);
-        if (read.error) {
-            fail(read.error);
+        const auto read = readFields(m_dir + kResultsFile, m_results);
+        if (!read) {
+            fail(read.error());
             return false;
         }
-        if (read.count < kSlotCount) {
-            tell(fileInputErrorText("ScoreAllEOF" + signedForm(read.count)));
+        if (*read < kSlotCount) {
+            tell(fileInputErrorText("ScoreAllEOF" + signedForm(*read)));
             return false;
         }
         return true;
@@ -372,14 +371,16 @@ private:
         }
         // The pool is read once here, so the page's save need not look through it for
         // temporaries left by killed saves again.
-        std::vector<std::string>& files = m_report.files.emplace(m_request.lastListing);
-        if (auto error = listFilesRemovingStaleTemporaries(m_request.poolDir, files)) {
+        auto listed = listFilesRemovingStaleTemporaries(m_request.poolDir);
+        if (!listed) {
+            m_report.files.emplace();
             if (m_early) {
                 m_early->abandon();
             }
-            fail(error);
+            fail(listed.error());
             return nullptr;
         }
+        std::vector<std::string>& files = m_report.files.emplace(std::move(*listed));
         m_playerNames = playerBracketNames(files);
         if (m_early && listedBefore == m_playerNames) {
             m_early->finish();

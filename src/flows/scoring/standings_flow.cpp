@@ -16,82 +16,72 @@ namespace {
 
 // The points as the Options dialog loads them from the pool's settings file; a pool
 // without one keeps the defaults.
-bool readPoints(Prompter& prompter, const std::string& dir, PointValues& values) {
+Outcome<PointValues> readPoints(const std::string& dir) {
     PointTexts texts = kDefaultPoints;
-    const FieldsRead read = readFields(dir + kSettingsFile, texts);
-    if (read.error == std::errc::no_such_file_or_directory) {
+    const auto read = readFields(dir + kSettingsFile, texts);
+    if (!read && read.error() == std::errc::no_such_file_or_directory) {
         texts = kDefaultPoints;
     } else {
-        std::error_code error = read.error;
-        if (!error && read.count < static_cast<int>(texts.size())) {
+        std::error_code error = read ? std::error_code() : read.error();
+        if (!error && *read < static_cast<int>(texts.size())) {
             error = std::make_error_code(options_dialog::kSettingsEndedEarly);
         }
         if (error) {
-            prompter.message("Error loading settings.  " + describe(error));
-            return false;
+            return ShownError{"Error loading settings.  " + describe(error)};
         }
     }
-    int available = 0;
-    std::error_code error = pointValues(texts, values);
-    if (!error) {
-        error = pointsAvailable(values, available);
+    const auto points = scoringPoints(texts);
+    if (!points) {
+        return ShownError{standingsErrorMessage(points.error())};
     }
-    if (error) {
-        prompter.message(standingsErrorMessage(error));
-        return false;
-    }
-    return true;
+    return points->values;
 }
 
 }  // namespace
 
-bool loadStandingsPool(Prompter& prompter, const std::string& poolDir, StandingsPool& pool) {
+Outcome<StandingsPool> loadStandingsPool(Prompter& prompter, const std::string& poolDir) {
     if (const auto error = directoryError(poolDir)) {
-        prompter.message(kScoreAllLoadError + describe(error));
-        return false;
+        return ShownError{kScoreAllLoadError + describe(error)};
     }
     const std::string dir = poolDir + kSepStr;
-    if (!readPoints(prompter, dir, pool.points)) {
-        return false;
+    StandingsPool pool;
+    const auto points = readPoints(dir);
+    if (!points) {
+        return points.error();
     }
+    pool.points = *points;
 
     std::string bytes;  // one buffer for every file's bytes in turn
-    pool.results = {};
-    const FieldsRead resultsRead = readFields(dir + kResultsFile, pool.results, bytes);
-    if (resultsRead.error) {
-        prompter.message(standingsErrorMessage(resultsRead.error));
-        return false;
+    const auto resultsRead = readFields(dir + kResultsFile, pool.results, bytes);
+    if (!resultsRead) {
+        return ShownError{standingsErrorMessage(resultsRead.error())};
     }
-    if (resultsRead.count < kSlotCount) {
-        fileInputError(prompter, "ScoreAllEOF" + signedForm(resultsRead.count));
-        return false;
+    if (*resultsRead < kSlotCount) {
+        return ShownError{fileInputErrorText("ScoreAllEOF" + signedForm(*resultsRead))};
     }
 
-    std::vector<std::string> files;
-    if (const auto error = listFiles(poolDir, files)) {
-        prompter.message(standingsErrorMessage(error));
-        return false;
+    const auto files = listFiles(poolDir);
+    if (!files) {
+        return ShownError{standingsErrorMessage(files.error())};
     }
-    pool.players.clear();
-    for (const std::string& fileName : files) {
+    for (const std::string& fileName : *files) {
         if (!isPlayerBracketFile(fileName)) {
             continue;
         }
         StandingsPlayer player;
         player.name = bracketNameOf(fileName);
-        const FieldsRead read = readFields(dir + fileName, player.picks, bytes);
-        if (read.error) {
-            prompter.message(standingsErrorMessage(read.error));
-            return false;
+        const auto read = readFields(dir + fileName, player.picks, bytes);
+        if (!read) {
+            return ShownError{standingsErrorMessage(read.error())};
         }
-        if (read.count < kSlotCount) {
+        if (*read < kSlotCount) {
             // As in the season report: reported, left out, and the loading goes on.
-            fileInputError(prompter, "Score_Click" + signedForm(read.count));
+            fileInputError(prompter, "Score_Click" + signedForm(*read));
             continue;
         }
         pool.players.push_back(std::move(player));
     }
-    return true;
+    return pool;
 }
 
 std::string standingsErrorMessage(const std::error_code& error) {

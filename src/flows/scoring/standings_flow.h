@@ -7,6 +7,7 @@
 #include "core/scoring/score_rule.h"
 #include "core/scoring/standings.h"
 #include "flows/program/prompter.h"
+#include "flows/program/shown_error.h"
 
 namespace pelmora {
 
@@ -19,8 +20,8 @@ struct StandingsPool {
     PointValues points{};
 };
 
-// Loads the pool in `poolDir` for the standings, telling through `prompter` what the
-// season report would tell:
+// Loads the pool in `poolDir` for the standings. What stops the loading is given back as
+// the message the season report would show, what does not is told through `prompter`:
 // - the pool directory missing: "An error occured in Sub Form_Load(). " and the reason;
 // - results.bkt missing or unreadable, a player file that cannot be read, a point value
 //   that is not a number: "An error occured in Sub Score_Click(), module ScoreAll. " and
@@ -28,11 +29,10 @@ struct StandingsPool {
 // - results.bkt with fewer than 127 fields: the corrupt-file message ending in
 //   "ScoreAllEOF" and the count;
 // - a player file with fewer than 127 fields: the corrupt-file message ending in
-//   "Score_Click" and the count; that file is left out and the loading goes on;
+//   "Score_Click" and the count (told); that file is left out and the loading goes on;
 // - a settings file that exists but cannot be read whole: "Error loading settings.  "
 //   and the reason.
-// Returns false when the standings cannot be computed; `pool` is then unspecified.
-bool loadStandingsPool(Prompter& prompter, const std::string& poolDir, StandingsPool& pool);
+Outcome<StandingsPool> loadStandingsPool(Prompter& prompter, const std::string& poolDir);
 
 // The message for a failed computeStandings (not for a cancel): the season report's run
 // error followed by the reason.

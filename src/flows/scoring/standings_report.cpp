@@ -42,20 +42,22 @@ StandingsOutcome runStandings(const StandingsRequest& request, const std::atomic
     StandingsOutcome outcome;
     outcome.poolDir = request.poolDir;
     MessageLog log;
-    StandingsPool pool;
-    const bool loaded = loadStandingsPool(log, request.poolDir, pool);
+    const auto pool = loadStandingsPool(log, request.poolDir);
     outcome.messages = std::move(log.texts);
+    if (!pool) {
+        outcome.messages.push_back(pool.error().text);
+    }
     if (cancel) {
         outcome.cancelled = true;
         return outcome;
     }
-    if (!loaded) {
+    if (!pool) {
         return outcome;
     }
     StandingsOptions options;
     options.cancel = &cancel;
     options.progress = progress;
-    Standings standings = computeStandings(pool.results, pool.players, pool.points, options);
+    Standings standings = computeStandings(pool->results, pool->players, pool->points, options);
     if (standings.error == std::errc::operation_canceled) {
         outcome.cancelled = true;
     } else if (standings.error) {

@@ -19,12 +19,12 @@ void onPoolBoxFocused(Context& ctx) {
         AppState& state = ctx.state;
         state.quickPool.items.clear();
         state.quickPool.text.clear();
-        std::vector<std::string> pools;
-        if (const auto error = listSubdirectories(state.basePath, pools)) {
-            return error;
+        auto pools = listSubdirectories(state.basePath);
+        if (!pools) {
+            return pools.error();
         }
         state.poolListPath = state.basePath;
-        state.quickPool.items = std::move(pools);
+        state.quickPool.items = std::move(*pools);
         return {};
     });
 }
@@ -43,9 +43,8 @@ void onPoolChosen(Context& ctx) {
         const std::string poolPath = state.basePath + box.text;
         // Pointing the file list at the pool reads it, which fails for a missing pool
         // before anything has changed.
-        std::vector<std::string> files;
-        if (const auto error = listFiles(poolPath, files)) {
-            return error;
+        if (const auto files = listFiles(poolPath); !files) {
+            return files.error();
         }
         if (!settleUnsavedPicks(ctx)) {
             box.text = state.seasonLabel;  // the pool on show stays
@@ -75,11 +74,11 @@ void onPlayerBoxFocused(Context& ctx) {
         if (state.quickPool.text.empty()) {
             return {};
         }
-        std::vector<std::string> files;
-        if (const auto error = listFiles(state.fileListPath, files)) {
-            return error;
+        const auto files = listFiles(state.fileListPath);
+        if (!files) {
+            return files.error();
         }
-        box.items = bracketNames(files);
+        box.items = bracketNames(*files);
         return {};
     });
 }

@@ -46,9 +46,9 @@ PoolPlace placeOf(const std::string& poolDir) {
 bool readSeasonName(Context& ctx, const std::string& basePath) {
     const std::string path = basePath + kSettingsFile;
     std::string seasonDir = ctx.state.options.seasonDir;
-    const FieldsRead read = readFields(path, std::span<std::string>(&seasonDir, 1));
-    if (read.error) {
-        ctx.prompter.message(kSeasonFileError + path + ": " + describe(read.error));
+    const auto read = readFields(path, std::span<std::string>(&seasonDir, 1));
+    if (!read) {
+        ctx.prompter.message(kSeasonFileError + path + ": " + describe(read.error()));
         return false;
     }
     ctx.state.options.seasonDir = seasonDir;
@@ -60,12 +60,12 @@ bool readSeasonName(Context& ctx, const std::string& basePath) {
 // stops the run, as no page should be scored with half of its points.
 bool readPoints(Context& ctx) {
     PointTexts points = ctx.state.options.points;
-    const FieldsRead read = readFields(options_dialog::settingsPath(ctx.state), points);
-    if (read.error == std::errc::no_such_file_or_directory) {
+    const auto read = readFields(options_dialog::settingsPath(ctx.state), points);
+    if (!read && read.error() == std::errc::no_such_file_or_directory) {
         return true;
     }
-    std::error_code error = read.error;
-    if (!error && read.count < static_cast<int>(points.size())) {
+    std::error_code error = read ? std::error_code() : read.error();
+    if (!error && *read < static_cast<int>(points.size())) {
         error = std::make_error_code(options_dialog::kSettingsEndedEarly);
     }
     if (error) {
@@ -109,7 +109,14 @@ bool runScoreCommand(Context& ctx, const std::string& poolDir,
     // The pool is listed first, as the Score Season window lists it when it opens, so
     // that the run reads the brackets while it lists the pool afresh.
     std::vector<std::string> listing;
-    trapErrors(ctx.prompter, kListPoolError, [&] { return listFiles(place.pool, listing); });
+    trapErrors(ctx.prompter, kListPoolError, [&] {
+        auto files = listFiles(place.pool);
+        if (!files) {
+            return files.error();
+        }
+        listing = std::move(*files);
+        return std::error_code();
+    });
     SeasonReport report =
         runSeason({.poolDir = place.pool,
                    .seasonName = state.options.seasonDir,

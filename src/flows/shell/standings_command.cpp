@@ -138,19 +138,18 @@ std::string standingsJson(const Standings& standings) {
     return out;
 }
 
-bool runStandingsCommand(Prompter& prompter, const std::string& poolDir, bool json,
-                         std::ostream& out) {
-    StandingsPool pool;
-    if (!loadStandingsPool(prompter, poolDir, pool)) {
-        return false;
+Outcome<void> runStandingsCommand(Prompter& prompter, const std::string& poolDir, bool json,
+                                  std::ostream& out) {
+    const auto pool = loadStandingsPool(prompter, poolDir);
+    if (!pool) {
+        return pool.error();
     }
-    const Standings standings = computeStandings(pool.results, pool.players, pool.points);
+    const Standings standings = computeStandings(pool->results, pool->players, pool->points);
     if (standings.error) {
-        prompter.message(standingsErrorMessage(standings.error));
-        return false;
+        return ShownError{standingsErrorMessage(standings.error)};
     }
     out << (json ? standingsJson(standings) : standingsTable(standings)) << std::flush;
-    return true;
+    return {};
 }
 
 }  // namespace pelmora

@@ -5,6 +5,7 @@
 
 #include "core/scoring/standings.h"
 #include "flows/program/prompter.h"
+#include "flows/program/shown_error.h"
 
 namespace pelmora {
 
@@ -25,9 +26,9 @@ namespace pelmora {
 [[nodiscard]] std::string jsonString(const std::string& text);
 
 // `pelmora standings POOLDIR [--json]`: loads the pool as the season report reads it,
-// computes its standings and writes them to `out`, as a table or as JSON. What goes wrong
-// is told through `prompter`. Returns false when no standings could be written.
-bool runStandingsCommand(Prompter& prompter, const std::string& poolDir, bool json,
-                         std::ostream& out);
+// computes its standings and writes them to `out`, as a table or as JSON. A player file
+// left out is told through `prompter`; what stops the command is given back.
+Outcome<void> runStandingsCommand(Prompter& prompter, const std::string& poolDir, bool json,
+                                  std::ostream& out);
 
 }  // namespace pelmora

@@ -100,10 +100,10 @@ void readSeasonFile(Context& ctx, bool report) {
     AppState& state = ctx.state;
     const std::string path = state.basePath + kSettingsFile;
     std::string seasonDir = state.options.seasonDir;
-    const FieldsRead read = readFields(path, std::span<std::string>(&seasonDir, 1));
-    if (read.error) {
+    const auto read = readFields(path, std::span<std::string>(&seasonDir, 1));
+    if (!read) {
         if (report) {
-            ctx.prompter.message(kSeasonFileError + path + ": " + describe(read.error));
+            ctx.prompter.message(kSeasonFileError + path + ": " + describe(read.error()));
         }
         return;
     }
@@ -115,14 +115,14 @@ void readSeasonFile(Context& ctx, bool report) {
 // what a first run stores as the last bracket: where the pool has no file of exactly that
 // name, the one file whose name differs from it only in letter case is the bracket meant.
 std::string reopenedName(const AppState& state, const std::string& bracket) {
-    std::vector<std::string> files;
-    if (listFiles(getcurPath(state), files)) {
+    const auto files = listFiles(getcurPath(state));
+    if (!files) {
         return bracket;
     }
     const std::string fileName = bracket + std::string(kBracketExtension);
     std::string match;
     int matches = 0;
-    for (const auto& file : files) {
+    for (const auto& file : *files) {
         if (file == fileName) {
             return bracket;
         }
@@ -138,8 +138,8 @@ std::string reopenedName(const AppState& state, const std::string& bracket) {
 void reopenLastBracket(Context& ctx, bool report) {
     AppState& state = ctx.state;
     setCurPath(state, strippedSetting(ctx, kLastPathValue));
-    std::vector<std::string> pools;
-    const std::error_code error = listSubdirectories(getcurPath(state), pools);
+    const auto pools = listSubdirectories(getcurPath(state));
+    const std::error_code error = pools ? std::error_code() : pools.error();
     if (!error) {
         state.poolListPath = getcurPath(state);
     } else if (report) {
@@ -314,9 +314,9 @@ void offerRecoveredPicks(Context& ctx) {
             continue;
         }
         if (const auto problem = restoreProblem(left)) {
-            std::string newPath;
-            (void)recovery.setAside(left.path, newPath);
-            ctx.prompter.message(setAsideText(left.path, *problem, newPath));
+            // Where it cannot be renamed, the file is not said to be set aside.
+            const auto setAside = recovery.setAside(left.path);
+            ctx.prompter.message(setAsideText(left.path, *problem, setAside ? *setAside : ""));
             continue;
         }
         switch (ctx.prompter.message(recoveredPicksText(*left.picks), Buttons::RestoreDiscard)) {

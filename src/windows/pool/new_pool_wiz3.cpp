@@ -46,10 +46,8 @@ void NewPoolWiz3::refreshFromState() {
     m_next->setEnabled(wizard.step3NextEnabled);
 
     // A fresh listing each time: the list shows what is on disk now.
-    std::vector<std::string> names;
-    if (listFiles(wizard.fileListDirectory, names)) {
-        names.clear();
-    }
+    const auto listed = listFiles(wizard.fileListDirectory);
+    const std::vector<std::string> names = listed ? *listed : std::vector<std::string>();
     QStringList items;
     for (const auto& name : names) {
         items << QString::fromStdString(name);

@@ -45,9 +45,9 @@ TEST(TextFile, AFailedWriteLeavesTheOldFileWhole) {
     }
     EXPECT_EQ(error, std::errc::file_too_large);
     EXPECT_EQ(readBytes(path), "old\r\n");
-    std::vector<std::string> names;
-    ASSERT_FALSE(listFiles(dir.path(), names));
-    EXPECT_EQ(names, std::vector<std::string>{"Ann.bkt"});
+    const auto names = listFiles(dir.path());
+    ASSERT_TRUE(names);
+    EXPECT_EQ(*names, std::vector<std::string>{"Ann.bkt"});
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               1);  // no temporary left behind
@@ -122,8 +122,8 @@ TEST(TextFile, ALargeFileIsReadWholeAndFieldsStopAtTheSlotCount) {
     writeBytes(dir.file("big.bkt"), big);
     std::array<std::string, 127> slots;
     auto read = readFields(dir.file("big.bkt"), slots);
-    EXPECT_FALSE(read.error);
-    EXPECT_EQ(read.count, 127);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, 127);
     EXPECT_EQ(slots[0], std::string(100, 'x'));
 }
 
@@ -159,20 +159,21 @@ TEST(TextFile, FieldViewsOfAFileInAnOpenFolder) {
     std::array<std::string_view, 3> views;
     std::array<std::string, 3> storage;
     std::string buffer;
-    FieldsRead read = readFieldViews(folder, "long.bkt", views, storage, buffer);
-    EXPECT_FALSE(read.error);
-    EXPECT_EQ(read.count, 3);
+    auto read = readFieldViews(folder, "long.bkt", views, storage, buffer);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, 3);
     EXPECT_EQ(views[0], "Jos\xC3\xA9");
     EXPECT_EQ(views[1], "Miami, Ohio");
     EXPECT_EQ(views[2], "Duke");
     read = readFieldViews(folder, "short.bkt", views, storage, buffer);
-    EXPECT_EQ(read.count, 1);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, 1);
     EXPECT_EQ(views[0], "Kansas");
     EXPECT_EQ(views[1], "");
     EXPECT_EQ(views[2], "");
     read = readFieldViews(folder, "missing.bkt", views, storage, buffer);
-    EXPECT_EQ(read.error, std::errc::no_such_file_or_directory);
-    EXPECT_EQ(read.count, 0);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), std::errc::no_such_file_or_directory);
     EXPECT_EQ(views[0], "");
 }
 
@@ -182,13 +183,15 @@ TEST(DirectoryListing, SortsWithoutRegardToCaseAndSkipsHiddenEntries) {
         writeBytes(dir.file(name), "");
     }
     std::filesystem::create_directory(dir.file("Pool"));
-    std::vector<std::string> files;
-    ASSERT_FALSE(listFiles(dir.path(), files));
-    EXPECT_EQ(files, (std::vector<std::string>{"Ann.bkt", "bob.bkt", "Carl.BKT"}));
-    std::vector<std::string> dirs;
-    ASSERT_FALSE(listSubdirectories(dir.path(), dirs));
-    EXPECT_EQ(dirs, std::vector<std::string>{"Pool"});
-    EXPECT_TRUE(listFiles(dir.file("missing"), files));
+    const auto files = listFiles(dir.path());
+    ASSERT_TRUE(files);
+    EXPECT_EQ(*files, (std::vector<std::string>{"Ann.bkt", "bob.bkt", "Carl.BKT"}));
+    const auto dirs = listSubdirectories(dir.path());
+    ASSERT_TRUE(dirs);
+    EXPECT_EQ(*dirs, std::vector<std::string>{"Pool"});
+    const auto missing = listFiles(dir.file("missing"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), std::errc::no_such_file_or_directory);
 
     // Every letter of Windows-1252 folded; names that differ only in case in byte order.
     TempDir accented;
@@ -200,14 +203,15 @@ TEST(DirectoryListing, SortsWithoutRegardToCaseAndSkipsHiddenEntries) {
                              "arka"}) {
         std::filesystem::create_directory(accented.file(name));
     }
-    ASSERT_FALSE(listSubdirectories(accented.path(), dirs));
-    EXPECT_EQ(dirs, (std::vector<std::string>{"zed",
-                                              "\xC3\xA0"
-                                              "dam",
-                                              "\xC3\x89va", "\xC3\xA9va",
-                                              "\xC5\xA1"
-                                              "arka",
-                                              "\xC5\xA0imon"}));
+    const auto accentedDirs = listSubdirectories(accented.path());
+    ASSERT_TRUE(accentedDirs);
+    EXPECT_EQ(*accentedDirs, (std::vector<std::string>{"zed",
+                                                       "\xC3\xA0"
+                                                       "dam",
+                                                       "\xC3\x89va", "\xC3\xA9va",
+                                                       "\xC5\xA1"
+                                                       "arka",
+                                                       "\xC5\xA0imon"}));
 }
 
 // Something other than a regular file where a file is read: the read fails at once with
@@ -234,7 +238,9 @@ TEST(TextFile, AFifoASocketOrADeviceIsRefusedWithoutWaiting) {
         EXPECT_EQ(describe(error), "Not a regular file");
         EXPECT_EQ(bytes, "");
         std::array<std::string, 127> slots;
-        EXPECT_EQ(readFields(path, slots).error, notRegularFileError());
+        const auto read = readFields(path, slots);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error(), notRegularFileError());
         bytes = "held before";
         EXPECT_EQ(OpenFolder(folder).readFileBytes(name, bytes), notRegularFileError());
         EXPECT_EQ(bytes, "");
@@ -242,9 +248,9 @@ TEST(TextFile, AFifoASocketOrADeviceIsRefusedWithoutWaiting) {
     ::alarm(0);
     ::close(sock);
     // Listings hold regular files only.
-    std::vector<std::string> names;
-    ASSERT_FALSE(listFiles(dir.path(), names));
-    EXPECT_TRUE(names.empty());
+    const auto names = listFiles(dir.path());
+    ASSERT_TRUE(names);
+    EXPECT_TRUE(names->empty());
 }
 
 namespace {
@@ -310,12 +316,18 @@ TEST(TextFile, OnlyStaleTemporariesOfTheProgramAreRemoved) {
         bool removes;
     };
     std::vector<std::string> names;
+    const auto keep = [&names](Result<std::vector<std::string>> listed) {
+        if (!listed) {
+            return listed.error();
+        }
+        names = std::move(*listed);
+        return std::error_code();
+    };
     const Way ways[] = {
         {"save", [](const std::string& d) { return writeFileAtomic(d + "/Ann.bkt", "new"); }, true},
         {"listing",
-         [&names](const std::string& d) { return listFilesRemovingStaleTemporaries(d, names); },
-         true},
-        {"plain listing", [&names](const std::string& d) { return listFiles(d, names); }, false},
+         [&](const std::string& d) { return keep(listFilesRemovingStaleTemporaries(d)); }, true},
+        {"plain listing", [&](const std::string& d) { return keep(listFiles(d)); }, false},
         {"save after a listing",
          [](const std::string& d) {
              return writeFileAtomic(d + "/Ann.bkt", "new", {.removeStaleTemporaries = false});

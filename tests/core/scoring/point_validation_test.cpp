@@ -70,12 +70,12 @@ TEST(ValidatePointText, WrittenNumbersReadBackAsTheSameNumberInScoring) {
         const std::string written = validatePointText(t);
         EXPECT_EQ(written.find_first_of("eE "), std::string::npos) << written;
         PointTexts texts{written, "0", "0", "0", "0", "0"};
-        PointValues values{};
-        ASSERT_FALSE(pointValues(texts, values)) << written;
+        const auto values = pointValues(texts);
+        ASSERT_TRUE(values) << written;
         PointTexts again{validatePointText(written), "0", "0", "0", "0", "0"};
-        PointValues valuesAgain{};
-        ASSERT_FALSE(pointValues(again, valuesAgain));
-        EXPECT_EQ(values[0], valuesAgain[0]) << t;
+        const auto valuesAgain = pointValues(again);
+        ASSERT_TRUE(valuesAgain);
+        EXPECT_EQ((*values)[0], (*valuesAgain)[0]) << t;
         EXPECT_EQ(again[0], written) << "validation is stable for " << t;
     }
 }

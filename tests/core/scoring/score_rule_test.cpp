@@ -78,11 +78,11 @@ TEST(ScoreBracket, OneByteAnywhereMakesAPickWrong) {
 TEST(ScoreBracket, ResultsAgainstThemselvesScoreEveryFilledSlot) {
     const BracketSlots full = fullResults();
     ScoreResult r = scoreBracket(full, full, kDefaults);
-    int available = 0;
-    ASSERT_FALSE(pointsAvailable(kDefaults, available));
+    const auto available = pointsAvailable(kDefaults);
+    ASSERT_TRUE(available);
     EXPECT_EQ(r.correct, 63);
     EXPECT_EQ(r.total, 354);
-    EXPECT_EQ(r.total, available);
+    EXPECT_EQ(r.total, *available);
 
     // A tournament under way: only the first round of picks decided.
     BracketSlots partial = full;
@@ -207,14 +207,16 @@ TEST(PointValues, TextsReadAsDecimalNumbers) {
     for (const auto& c : cases) {
         PointTexts texts = kDefaultPoints;
         texts[3] = c.text;
-        PointValues values{};
-        const std::error_code error = pointValues(texts, values);
+        const PointValues values = pointValuesOrNaN(texts);
+        const auto checked = pointValues(texts);
         EXPECT_EQ(values[5], 30);
         if (std::isnan(c.value)) {
-            EXPECT_EQ(error, std::make_error_code(std::errc::invalid_argument)) << c.text;
+            ASSERT_FALSE(checked) << c.text;
+            EXPECT_EQ(checked.error(), std::make_error_code(std::errc::invalid_argument)) << c.text;
             EXPECT_TRUE(std::isnan(values[3])) << c.text;
         } else {
-            EXPECT_FALSE(error) << c.text;
+            ASSERT_TRUE(checked) << c.text;
+            EXPECT_EQ(*checked, values) << c.text;
             EXPECT_EQ(values[3], c.value) << c.text;
         }
     }
@@ -223,8 +225,9 @@ TEST(PointValues, TextsReadAsDecimalNumbers) {
 TEST(ScoreBracket, PointTextThatIsNotANumberFailsOnlyWhenItsRoundScores) {
     PointTexts texts = kDefaultPoints;
     texts[1] = "many";  // points16
-    PointValues values{};
-    ASSERT_TRUE(pointValues(texts, values));
+    ASSERT_FALSE(pointValues(texts));
+    ASSERT_FALSE(scoringPoints(texts));
+    const PointValues values = pointValuesOrNaN(texts);
     const BracketSlots results = fullResults();
 
     BracketSlots picks;
@@ -241,6 +244,34 @@ TEST(ScoreBracket, PointTextThatIsNotANumberFailsOnlyWhenItsRoundScores) {
     EXPECT_EQ(r.total, 2);
     EXPECT_EQ(verdictOf(r, 99), Verdict::Wrong);
     EXPECT_EQ(verdictOf(r, 100), Verdict::Open);
+}
+
+// A pool is scored only with six numbers whose best total fits: the first failure is
+// the one given, a text that is not a number before a total out of range.
+TEST(ScoringPoints, GivesTheValuesAndTheBestTotalOrTheFirstFailure) {
+    struct Case {
+        PointTexts texts;
+        int available;
+        std::errc error;  // errc{}: no error
+    };
+    const Case cases[] = {
+        {kDefaultPoints, 354, {}},
+        {{"0.5", "0.5", "0.5", "0.5", "0.5", "0.5"}, 32, {}},
+        {{"1024", "0", "0", "0", "0", "0"}, 0, std::errc::value_too_large},
+        {{"1024", "x", "0", "0", "0", "0"}, 0, std::errc::invalid_argument},
+        {{"2", "5", "10", "15", "20", ""}, 0, std::errc::invalid_argument},
+    };
+    for (const auto& c : cases) {
+        const auto points = scoringPoints(c.texts);
+        if (c.error != std::errc{}) {
+            ASSERT_FALSE(points) << c.texts[0];
+            EXPECT_EQ(points.error(), std::make_error_code(c.error));
+        } else {
+            ASSERT_TRUE(points) << c.texts[0];
+            EXPECT_EQ(points->available, c.available);
+            EXPECT_EQ(points->values, pointValuesOrNaN(c.texts));
+        }
+    }
 }
 
 TEST(PointsAvailable, WeightedSumRoundedOnce) {
@@ -261,14 +292,13 @@ TEST(PointsAvailable, WeightedSumRoundedOnce) {
         {{0, 0, 0, 0, 0, std::nan("")}, 0, std::errc::invalid_argument},
     };
     for (const auto& c : cases) {
-        int available = -7;
-        const std::error_code error = pointsAvailable(c.points, available);
+        const auto available = pointsAvailable(c.points);
         if (c.error != std::errc{}) {
-            EXPECT_EQ(error, std::make_error_code(c.error));
-            EXPECT_EQ(available, -7);
+            ASSERT_FALSE(available);
+            EXPECT_EQ(available.error(), std::make_error_code(c.error));
         } else {
-            EXPECT_FALSE(error);
-            EXPECT_EQ(available, c.available);
+            ASSERT_TRUE(available);
+            EXPECT_EQ(*available, c.available);
         }
     }
 }

@@ -37,9 +37,9 @@ std::string emptyLines(int count) {
 }
 
 std::vector<std::string> filesOf(const std::string& directory) {
-    std::vector<std::string> names;
-    EXPECT_FALSE(listFiles(directory, names));
-    return names;
+    auto names = listFiles(directory);
+    EXPECT_TRUE(names);
+    return names ? *names : std::vector<std::string>();
 }
 
 std::string systemText(std::errc code) {
@@ -222,15 +222,15 @@ TEST_F(WizardFlowTest, PoolNameLengthAndSafety) {
         SCOPED_TRACE(c.name);
         TestContext run;
         run.state.basePath = base.path() + "/";
-        std::vector<std::string> before;
-        ASSERT_FALSE(listSubdirectories(base.path(), before));
+        const auto before = listSubdirectories(base.path());
+        ASSERT_TRUE(before);
         run.windows.show(WindowId::Wizard1);
         run.state.wizard.poolName = c.name;
         wizardNameStepNext(run.ctx);
         EXPECT_EQ(run.prompter.messages(), c.messages);
-        std::vector<std::string> after;
-        ASSERT_FALSE(listSubdirectories(base.path(), after));
-        EXPECT_EQ(after.size(), before.size() + (c.created ? 1 : 0));
+        const auto after = listSubdirectories(base.path());
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->size(), before->size() + (c.created ? 1 : 0));
         EXPECT_EQ(run.windows.isVisible(WindowId::Wizard1), !c.created);
         EXPECT_EQ(run.windows.isVisible(WindowId::Wizard2), c.created);
         if (c.created) {

@@ -255,8 +255,9 @@ TEST(ScoreAllThreads, TwoThreadsGiveTheListPageAndMessagesOfOne) {
 
         // The window's file list as the run finds it: empty, the pool as it is (a
         // repeated run), or out of date (a player gone, one added, one renamed).
-        std::vector<std::string> listing;
-        ASSERT_FALSE(listFiles(pool.dir.path(), listing));
+        const auto listed = listFiles(pool.dir.path());
+        ASSERT_TRUE(listed);
+        const std::vector<std::string>& listing = *listed;
         std::vector<std::string> outdated = listing;
         if (!outdated.empty()) {
             outdated.erase(outdated.begin() + static_cast<std::ptrdiff_t>(outdated.size() / 2));
@@ -286,8 +287,7 @@ TEST(ScoreAllThreads, TwoThreadsGiveTheListPageAndMessagesOfOne) {
 TEST(ScoreAllThreads, MessagesComeInListOrder) {
     Pool shorts;
     shortFilesAtEachPlace(shorts);
-    std::vector<std::string> listing;
-    ASSERT_FALSE(listFiles(shorts.dir.path(), listing));
+    auto listing = listFiles(shorts.dir.path()).value();
     std::vector<std::string> texts;
     for (const auto& m : runOn(shorts, 2, listing).messages) {
         texts.push_back(m.text);
@@ -301,7 +301,7 @@ TEST(ScoreAllThreads, MessagesComeInListOrder) {
 
     Pool stopped;
     unreadableAfterAShortFile(stopped);
-    ASSERT_FALSE(listFiles(stopped.dir.path(), listing));
+    listing = listFiles(stopped.dir.path()).value();
     const RunOutcome run = runOn(stopped, 2, listing);
     ASSERT_EQ(run.messages.size(), 3u);
     EXPECT_EQ(run.messages[0].text, kCorrupt + std::string("Score_Click 100"));
@@ -320,8 +320,7 @@ TEST(ScoreAllThreads, NoThreadOutlivesTheRun) {
     largePool(whole);
     Pool stopped;
     unreadableFirst(stopped);
-    std::vector<std::string> listing;
-    ASSERT_FALSE(listFiles(whole.dir.path(), listing));
+    const auto listing = listFiles(whole.dir.path()).value();
     // The first run starts the first thread, and with it whatever threads a runtime
     // starts once (as a sanitizer's does); the count is taken after it.
     EXPECT_TRUE(runOn(whole, 2).page.has_value());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,8 +42,9 @@ TEST(StandingsFlow, LoadsTheBracketsTheSeasonReportScores) {
     writeBytes(pool.file("short.bkt"), "a\r\nb\r\nc\r\n");
 
     FakePrompter prompter;
-    StandingsPool loaded;
-    ASSERT_TRUE(loadStandingsPool(prompter, pool.path(), loaded));
+    const auto load = loadStandingsPool(prompter, pool.path());
+    ASSERT_TRUE(load);
+    const StandingsPool& loaded = *load;
     // In the order of the file list (letter case ignored); the short file told, left out.
     std::vector<std::string> names;
     for (const StandingsPlayer& player : loaded.players) {
@@ -60,11 +63,53 @@ TEST(StandingsFlow, APoolWithoutSettingsHasTheDefaultPoints) {
     TempDir pool;
     writeBytes(pool.file("results.bkt"), bracketFileBytes(bracketWithChampion("")));
     FakePrompter prompter;
-    StandingsPool loaded;
-    ASSERT_TRUE(loadStandingsPool(prompter, pool.path(), loaded));
+    const auto load = loadStandingsPool(prompter, pool.path());
+    ASSERT_TRUE(load);
+    const StandingsPool& loaded = *load;
     EXPECT_EQ(loaded.points, (PointValues{2, 5, 10, 15, 20, 30}));
     EXPECT_TRUE(loaded.players.empty());
     EXPECT_TRUE(prompter.shown.empty());
+}
+
+// What stops the loading is given back, as the season report would show it, and not
+// told: the caller decides where it goes.
+TEST(StandingsFlow, WhatStopsTheLoadingIsGivenBackUntold) {
+    const std::string corrupt = "A file input error has occured.  It appears the file is corrupt: ";
+    const std::string runError = "An error occured in Sub Score_Click(), module ScoreAll. ";
+    struct Case {
+        const char* what;
+        std::function<void(TempDir&)> make;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"no pool folder", [](TempDir& d) { std::filesystem::remove_all(d.path()); },
+         "An error occured in Sub Form_Load(). No such file or directory"},
+        {"no results", [](TempDir&) {}, runError + "No such file or directory"},
+        {"short results", [](TempDir& d) { writeBytes(d.file("results.bkt"), "a\r\nb\r\n"); },
+         corrupt + "ScoreAllEOF 2"},
+        {"short settings",
+         [](TempDir& d) {
+             writeBytes(d.file("results.bkt"), bracketFileBytes(bracketWithChampion("")));
+             writeBytes(d.file("settings.bkt"), "1\r\n2\r\n");
+         },
+         "Error loading settings.  No data available"},
+        {"points not a number",
+         [](TempDir& d) {
+             writeBytes(d.file("results.bkt"), bracketFileBytes(bracketWithChampion("")));
+             writeBytes(d.file("settings.bkt"), "1\r\n2\r\nmany\r\n4\r\n5\r\n6\r\n");
+         },
+         runError + "Invalid argument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir pool;
+        c.make(pool);
+        FakePrompter prompter;
+        const auto load = loadStandingsPool(prompter, pool.path());
+        ASSERT_FALSE(load);
+        EXPECT_EQ(load.error().text, c.text);
+        EXPECT_TRUE(prompter.shown.empty());
+    }
 }
 
 }  // namespace

@@ -137,10 +137,10 @@ const ListCase kLists[] = {
      {"Score.htm"}},
     {"standings",
      [](test::TestContext& t, const std::string& dir) {
-         StandingsPool pool;
-         EXPECT_TRUE(loadStandingsPool(t.prompter, dir, pool));
+         const auto pool = loadStandingsPool(t.prompter, dir);
+         EXPECT_TRUE(pool);
          Names names;
-         for (const StandingsPlayer& player : pool.players) {
+         for (const StandingsPlayer& player : pool ? pool->players : StandingsPool().players) {
              names.push_back(player.name);
          }
          return names;

@@ -427,5 +427,21 @@ TEST_F(UnsavedPicksTest, PicksThatCannotBePutBackAreReportedOnceAndSetAside) {
     }
 }
 
+// A damaged file that cannot be renamed is not said to be set aside: it stays where it
+// is, and the next start reports it again.
+TEST_F(UnsavedPicksTest, PicksThatCannotBeSetAsideAreNotSaidToBe) {
+    const std::string path = stateDir.file("picks-1-damaged.recovery");
+    writeBytes(path, "not picks");
+    fs::create_directory(path + ".damaged");  // the name it would be renamed to is taken
+    for (int start = 0; start < 2; ++start) {
+        TestContext next;
+        PicksRecovery nextRecovery(stateDir.path());
+        next.ctx.recovery = &nextRecovery;
+        offerRecoveredPicks(next.ctx);
+        EXPECT_EQ(next.prompter.messages(), Names{setAsideText(path, "the file is damaged", "")});
+        EXPECT_TRUE(fs::is_regular_file(path));
+    }
+}
+
 }  // namespace
 }  // namespace pelmora

@@ -35,8 +35,8 @@ protected:
 
     // The PDF files written, in the order printed.
     [[nodiscard]] std::vector<std::string> printed() const {
-        std::vector<std::string> names;
-        (void)listFiles(out, names);
+        auto listed = listFiles(out);
+        std::vector<std::string> names = listed ? std::move(*listed) : std::vector<std::string>();
         for (auto& n : names) {
             n = out + "/" + n;
         }
