@@ -16,16 +16,39 @@ std::string settingsPath(const AppState& state) {
     return poolFile(state, kSettingsFile);
 }
 
+namespace {
+
+// Reads the point texts of the settings file at `path` over `points`: the fields read
+// before a failure are kept. A file with fewer than six fields fails kSettingsEndedEarly.
+std::error_code readPointsOver(const std::string& path, PointTexts& points) {
+    const auto read = readFields(path, points);
+    if (!read) {
+        return read.error();
+    }
+    if (*read < static_cast<int>(points.size())) {
+        return std::make_error_code(kSettingsEndedEarly);
+    }
+    return {};
+}
+
+}  // namespace
+
 void onActivated(Context& ctx) {
-    PointTexts& points = ctx.state.options.points;
-    const auto read = readFields(settingsPath(ctx.state), points);
-    std::error_code error = read ? std::error_code() : read.error();
-    if (!error && *read < static_cast<int>(points.size())) {
-        error = std::make_error_code(kSettingsEndedEarly);
+    if (const auto error = readPointsOver(settingsPath(ctx.state), ctx.state.options.points)) {
+        ctx.prompter.message(kSettingsLoadError + describe(error));
+    }
+}
+
+Outcome<PointTexts> readPoolPoints(const std::string& path, const PointTexts& fallback) {
+    PointTexts points = fallback;
+    const std::error_code error = readPointsOver(path, points);
+    if (error == std::errc::no_such_file_or_directory) {
+        return fallback;
     }
     if (error) {
-        ctx.prompter.message("Error loading settings.  " + describe(error));
+        return ShownError{kSettingsLoadError + describe(error)};
     }
+    return points;
 }
 
 void onPointFieldLeft(Context& ctx, int field) {

@@ -3,7 +3,9 @@
 #include <string>
 #include <system_error>
 
+#include "core/scoring/score_rule.h"
 #include "flows/program/context.h"
+#include "flows/program/shown_error.h"
 
 namespace pelmora {
 
@@ -15,8 +17,16 @@ namespace options_dialog {
 // of ENODATA ("No data available"), the nearest it has to "input past end of file".
 inline constexpr std::errc kSettingsEndedEarly = std::errc::no_message_available;
 
+// The message of a pool settings file that exists but cannot be read whole.
+inline constexpr const char* kSettingsLoadError = "Error loading settings.  ";
+
 // The pool settings file of the current pool directory.
 [[nodiscard]] std::string settingsPath(const AppState& state);
+
+// The point texts of the pool settings file at `path` as a run without the dialog reads
+// them: a pool without the file has `fallback`; a file that ends early or cannot be read
+// gives kSettingsLoadError and the reason, as no pool is scored with half of its points.
+Outcome<PointTexts> readPoolPoints(const std::string& path, const PointTexts& fallback);
 
 // Each activation: reads six fields of the pool settings file into the point fields.
 // Fields read before a failure keep their new values, the rest keep theirs.

@@ -17,20 +17,11 @@ namespace {
 // The points as the Options dialog loads them from the pool's settings file; a pool
 // without one keeps the defaults.
 Outcome<PointValues> readPoints(const std::string& dir) {
-    PointTexts texts = kDefaultPoints;
-    const auto read = readFields(dir + kSettingsFile, texts);
-    if (!read && read.error() == std::errc::no_such_file_or_directory) {
-        texts = kDefaultPoints;
-    } else {
-        std::error_code error = read ? std::error_code() : read.error();
-        if (!error && *read < static_cast<int>(texts.size())) {
-            error = std::make_error_code(options_dialog::kSettingsEndedEarly);
-        }
-        if (error) {
-            return ShownError{"Error loading settings.  " + describe(error)};
-        }
+    const auto texts = options_dialog::readPoolPoints(dir + kSettingsFile, kDefaultPoints);
+    if (!texts) {
+        return texts.error();
     }
-    const auto points = scoringPoints(texts);
+    const auto points = scoringPoints(*texts);
     if (!points) {
         return ShownError{standingsErrorMessage(points.error())};
     }

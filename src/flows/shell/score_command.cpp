@@ -59,20 +59,13 @@ bool readSeasonName(Context& ctx, const std::string& basePath) {
 // without a settings file keeps the defaults; a file that ends early or cannot be read
 // stops the run, as no page should be scored with half of its points.
 bool readPoints(Context& ctx) {
-    PointTexts points = ctx.state.options.points;
-    const auto read = readFields(options_dialog::settingsPath(ctx.state), points);
-    if (!read && read.error() == std::errc::no_such_file_or_directory) {
-        return true;
-    }
-    std::error_code error = read ? std::error_code() : read.error();
-    if (!error && *read < static_cast<int>(points.size())) {
-        error = std::make_error_code(options_dialog::kSettingsEndedEarly);
-    }
-    if (error) {
-        ctx.prompter.message(kSettingsLoadError + describe(error));
+    const auto points = options_dialog::readPoolPoints(options_dialog::settingsPath(ctx.state),
+                                                       ctx.state.options.points);
+    if (!points) {
+        ctx.prompter.message(points.error().text);
         return false;
     }
-    ctx.state.options.points = points;
+    ctx.state.options.points = *points;
     return true;
 }
 

@@ -7,10 +7,6 @@
 
 namespace pelmora {
 
-// The message of a pool settings file that exists but cannot be read whole, as the
-// Options dialog gives it.
-inline constexpr const char* kSettingsLoadError = "Error loading settings.  ";
-
 // The season report of the pool in `poolDir`, run without any window: the same run as
 // the Score Season window's, on the state a start-up in that pool followed by a visit to
 // the Options dialog would give. The season name is `season` when given, else the first
