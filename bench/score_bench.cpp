@@ -17,7 +17,7 @@
 #include "flows/program/current_pool.h"
 #include "flows/program/prompter.h"
 #include "flows/program/window_manager.h"
-#include "flows/scoring/score_click.h"
+#include "flows/scoring/score_bracket.h"
 #include "support/fake_prompter.h"
 #include "support/fake_windows.h"
 

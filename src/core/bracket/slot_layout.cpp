@@ -1,5 +1,7 @@
 #include "core/bracket/slot_layout.h"
 
+#include <cstdlib>
+
 namespace pelmora {
 
 namespace {
@@ -72,6 +74,59 @@ Rect designedSlotPixels(int slot) {
     Rect t = designedSlotTwips(slot);
     return {roundedPixels(t.left), roundedPixels(t.top), roundedPixels(t.width),
             roundedPixels(t.height)};
+}
+
+namespace {
+
+// Fields whose centres are this close across are in one column; the columns of the chart
+// are some 1,400 twips apart, the fields of one column up to 30 twips out of line.
+constexpr int kColumnTolerance = 300;
+
+struct Centre {
+    int x;
+    int y;
+};
+
+Centre centreOf(int slot) {
+    const Rect r = designedSlotTwips(slot);
+    return {r.left + r.width / 2, r.top + r.height / 2};
+}
+
+}  // namespace
+
+int neighbourSlot(int slot, SlotStep step) {
+    if (slot < 0 || slot >= kSlotCount) {
+        return slot;
+    }
+    const Centre from = centreOf(slot);
+    const bool vertical = step == SlotStep::Up || step == SlotStep::Down;
+    const int sign = step == SlotStep::Up || step == SlotStep::Left ? -1 : 1;
+    int best = slot;
+    int bestAcross = 0;  // the distance along the step
+    int bestAside = 0;   // the distance at right angles to it
+    for (int s = 0; s < kSlotCount; ++s) {
+        const Centre c = centreOf(s);
+        const int along = sign * (vertical ? c.y - from.y : c.x - from.x);
+        const int aside = std::abs(vertical ? c.x - from.x : c.y - from.y);
+        const bool ahead =
+            vertical ? along > 0 && aside <= kColumnTolerance : along > kColumnTolerance;
+        if (!ahead) {
+            continue;
+        }
+        // Up and down: the nearest in the column. Left and right: the nearest column,
+        // and in it the field nearest in height.
+        const bool better =
+            best == slot ||
+            (vertical ? along < bestAcross
+                      : along < bestAcross - kColumnTolerance ||
+                            (along <= bestAcross + kColumnTolerance && aside < bestAside));
+        if (better) {
+            best = s;
+            bestAcross = along;
+            bestAside = aside;
+        }
+    }
+    return best;
 }
 
 }  // namespace pelmora

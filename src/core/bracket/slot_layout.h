@@ -23,4 +23,12 @@ inline constexpr int kTwipsPerPixel = 15;
 // The same in pixels (twips / 15, rounded to the nearest).
 [[nodiscard]] Rect designedSlotPixels(int slot);
 
+// A step with an arrow key from one slot field to the next on the chart as it is drawn.
+enum class SlotStep { Up, Down, Left, Right };
+
+// The slot field one `step` away from `slot`: up and down within its column (its round,
+// on its side of the chart), left and right to the nearest field of the next column that
+// way. `slot` itself at the edge of the chart.
+[[nodiscard]] int neighbourSlot(int slot, SlotStep step);
+
 }  // namespace pelmora

@@ -11,7 +11,7 @@
 #include "core/bracket/text_file.h"
 #include "flows/program/current_pool.h"
 #include "flows/program/trapped_text.h"
-#include "flows/scoring/score_click.h"
+#include "flows/scoring/score_bracket.h"
 
 namespace pelmora {
 

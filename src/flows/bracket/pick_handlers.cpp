@@ -3,7 +3,7 @@
 #include "core/bracket/picking.h"
 #include "flows/bracket/bracket_file.h"
 #include "flows/program/error_trap.h"
-#include "flows/scoring/score_click.h"
+#include "flows/scoring/score_bracket.h"
 
 namespace pelmora {
 

@@ -129,7 +129,7 @@ struct AppState {
     std::array<Rgb, kSlotCount> slotColours = filledColours(kActiveBorder);
     bool firstRoundEditable = false;      // only the wizard's manual path makes 0-63 typeable
     std::string bracketName = "Initial";  // bracketNameLabel
-    std::string seasonLabel = "Season1";  // lblSeason
+    std::string seasonLabel = "Season1";  // seasonLabel
     std::string scoreText = "Score: ";    // scoreLabel
     bool unsavedChanges = false;
     bool checkOnSave = true;
@@ -152,6 +152,8 @@ struct AppState {
     // The program was asked to end (a signal): dialogs answer Cancel, work in progress
     // winds up and nothing new starts.
     bool endRequested = false;
+    // The version of the toolkit the windows run on, for the About box; empty without one.
+    std::string toolkitVersion;
 
     OptionsState options;
     WizardState wizard;

@@ -8,7 +8,7 @@
 #include "core/bracket/text_file.h"
 #include "core/scoring/point_validation.h"
 #include "flows/program/current_pool.h"
-#include "flows/scoring/score_click.h"
+#include "flows/scoring/score_bracket.h"
 
 namespace pelmora::options_dialog {
 

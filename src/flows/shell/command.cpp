@@ -1,9 +1,10 @@
 #include "flows/shell/command.h"
 
 #include "flows/pool/download_flow.h"
-#include "flows/scoring/score_click.h"
+#include "flows/scoring/score_bracket.h"
 #include "flows/scoring/standings_report.h"
 #include "flows/shell/commands.h"
+#include "flows/shell/help.h"
 #include "flows/shell/quick_switch.h"
 
 namespace pelmora {
@@ -50,6 +51,12 @@ Flow flowOf(Command command) {
             return openOptions;
         case Command::OpenStandings:
             return standings::open;
+        case Command::ShowHelp:
+            return showHelp;
+        case Command::ShowKeyboardShortcuts:
+            return showKeyboardShortcuts;
+        case Command::ShowAbout:
+            return showAbout;
         case Command::SaveBracketButton:
             return saveBracketButton;
         case Command::NewBracketButton:

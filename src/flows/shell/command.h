@@ -28,6 +28,10 @@ enum class Command {
     OpenSeasonReport,
     OpenOptions,
     OpenStandings,
+    // Help menu
+    ShowHelp,
+    ShowKeyboardShortcuts,
+    ShowAbout,
     // The command strip
     SaveBracketButton,
     NewBracketButton,

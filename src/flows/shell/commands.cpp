@@ -13,7 +13,7 @@
 #include "flows/bracket/bracket_file.h"
 #include "flows/program/current_pool.h"
 #include "flows/program/error_trap.h"
-#include "flows/scoring/score_click.h"
+#include "flows/scoring/score_bracket.h"
 
 namespace pelmora {
 

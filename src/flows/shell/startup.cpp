@@ -14,7 +14,7 @@
 #include "core/bracket/text_file.h"
 #include "flows/bracket/bracket_file.h"
 #include "flows/program/current_pool.h"
-#include "flows/scoring/score_click.h"
+#include "flows/scoring/score_bracket.h"
 #include "flows/shell/commands.h"
 #include "flows/shell/display_mode.h"
 #include "flows/shell/settings_store.h"

@@ -56,7 +56,7 @@ PrintWindow::PrintWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
         addButton(this, "printButton", QStringLiteral("Print"), twipsRect(60, 120, 1815, 435));
     m_cancel =
         addButton(this, "cancelButton", QStringLiteral("Cancel"), twipsRect(60, 600, 1815, 435));
-    separator(this, "Line1", 60, 1170, 1800);
+    separator(this, "printSeparatorTop", 60, 1170, 1800);
 
     auto* label = new QLabel(QStringLiteral("Select Multiple Brackets:"), this);
     label->setObjectName(QStringLiteral("bracketListLabel"));
@@ -72,7 +72,7 @@ PrintWindow::PrintWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
     m_printSelected =
         addButton(this, "printSelectedButton", QStringLiteral("Print Selected Brackets"),
                   twipsRect(90, 3900, 1845, 405));
-    separator(this, "Line2", 120, 4440, 1890);
+    separator(this, "printSeparatorBottom", 120, 4440, 1890);
     m_printAll = addButton(this, "printAllButton", QStringLiteral("Print All Brackets"),
                            twipsRect(90, 4620, 1845, 405));
 
@@ -101,6 +101,7 @@ PrintWindow::PrintWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
 
     connect(m_print, &QPushButton::clicked, this, [this] { runCommand(&printBracketOnShow); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { runCommand(&closePrintDialog); });
+    pressOnEscape(this, m_cancel);
     connect(m_printSelected, &QPushButton::clicked, this,
             [this] { runCommand(&printSelectedBrackets); });
     connect(m_printAll, &QPushButton::clicked, this, [this] { runCommand(&printAllBrackets); });

@@ -105,8 +105,7 @@ OptionsWindow::OptionsWindow(Context& ctx, QWidget* parent)
     connect(m_save, &QPushButton::clicked, this,
             [this] { runCommand(m_ctx, &options_dialog::save); });
     // Escape presses "Cancel".
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, m_cancel, &QPushButton::click);
+    pressOnEscape(this, m_cancel);
 
     new ActivationGuard(*this, [this] { activate(); });
 

@@ -113,6 +113,7 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     connect(m_refresh, &QPushButton::clicked, this,
             [this] { runCommand(m_ctx, &standings::refresh); });
     connect(m_close, &QPushButton::clicked, this, [this] { runCommand(m_ctx, &standings::close); });
+    pressOnEscape(this, m_close);
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { showProgress(); });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {

@@ -46,6 +46,7 @@ Application::Application(StartOptions options)
       m_printer(std::make_unique<QtPrinter>()),
       m_recovery(std::make_unique<PicksRecovery>(PicksRecovery::defaultDirectory())),
       m_random(std::random_device{}()) {
+    m_state.toolkitVersion = qVersion();
     m_ctx.store = m_store.get();
     m_ctx.display = m_display.get();
     m_ctx.network = m_network.get();

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 
 #include <optional>
@@ -49,17 +50,20 @@ void setForeground(QWidget* w, const QColor& c) {
     w->setPalette(p);
 }
 
+// A menu item: its caption with "&" before the letter of its mnemonic (the caption shows
+// without it), and its keys.
 struct MenuItem {
     const char* name;
     const char* caption;  // "-" for a separator
     std::optional<Command> command;
+    QList<QKeySequence> keys = {};
 };
 
 const MenuItem kSetupItems[] = {
-    {"saveAsInitialBracket", "Save as Initial Bracket", Command::SaveAsInitialBracket},
-    {"loadInitialBracket", "Load Initial Bracket", Command::LoadInitialBracket},
-    {"loadResultsBracket", "Load Results Bracket", Command::LoadResultsBracket},
-    {"saveAsResultsBracket", "Save as Results Bracket", Command::SaveAsResultsBracket},
+    {"saveAsInitialBracket", "Save as &Initial Bracket", Command::SaveAsInitialBracket},
+    {"loadInitialBracket", "&Load Initial Bracket", Command::LoadInitialBracket},
+    {"loadResultsBracket", "Load &Results Bracket", Command::LoadResultsBracket},
+    {"saveAsResultsBracket", "Save as R&esults Bracket", Command::SaveAsResultsBracket},
 };
 
 }  // namespace
@@ -105,6 +109,7 @@ void BracketWindow::buildMenus() {
             action = menu->addSeparator();
         } else {
             action = menu->addAction(QString::fromLatin1(item.caption));
+            action->setShortcuts(item.keys);
             const Command command = *item.command;
             connect(action, &QAction::triggered, this, [this, command] { run(command); });
         }
@@ -117,43 +122,57 @@ void BracketWindow::buildMenus() {
         return menu;
     };
 
-    QMenu* file = addMenu("file", "File");
-    addItem(file, {"startNewPool", "Start A New Pool...", Command::StartNewPool});
+    using Keys = QList<QKeySequence>;
+    QMenu* file = addMenu("file", "&File");
+    addItem(file, {"startNewPool", "Start A &New Pool...", Command::StartNewPool});
     addItem(file, {"fileSeparator1", "-", {}});
-    addItem(file, {"newBracket", "New Bracket", Command::NewBracket});
-    addItem(file, {"saveBracket", "Save Bracket", Command::SaveBracket});
-    addItem(file, {"saveBracketAs", "Save Bracket as...", Command::SaveBracketAs});
+    addItem(file, {"newBracket", "New &Bracket", Command::NewBracket});
+    addItem(file, {"saveBracket", "&Save Bracket", Command::SaveBracket,
+                   Keys{QKeySequence(Qt::CTRL | Qt::Key_S)}});
+    addItem(file, {"saveBracketAs", "Save Bracket &as...", Command::SaveBracketAs,
+                   Keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}});
     addItem(file, {"fileSeparator2", "-", {}});
-    addItem(file, {"print", "Print...", Command::OpenPrintDialog});
+    addItem(file, {"print", "&Print...", Command::OpenPrintDialog,
+                   Keys{QKeySequence(Qt::CTRL | Qt::Key_P)}});
     addItem(file, {"fileSeparator3", "-", {}});
-    QMenu* setup = file->addMenu(QStringLiteral("Setup"));
+    QMenu* setup = file->addMenu(QStringLiteral("Se&tup"));
     setup->setObjectName(QStringLiteral("setup"));
     setup->menuAction()->setObjectName(QStringLiteral("setup"));
     for (const MenuItem& item : kSetupItems) {
         addItem(setup, item);
     }
-    addItem(file, {"exit", "Exit", Command::Exit});
+    addItem(file, {"exit", "E&xit", Command::Exit, Keys{QKeySequence(Qt::CTRL | Qt::Key_Q)}});
 
-    QMenu* actions = addMenu("actions", "Actions");
-    addItem(actions, {"clearBracket", "Clear Bracket", Command::ClearBracket});
+    QMenu* actions = addMenu("actions", "&Actions");
+    addItem(actions, {"clearBracket", "&Clear Bracket", Command::ClearBracket});
     addItem(actions, {"undoSeparator", "-", {}});
-    addItem(actions, {"undo", "Undo", Command::Undo});
-    addItem(actions, {"redo", "Redo", Command::Redo});
+    addItem(actions, {"undo", "&Undo", Command::Undo, Keys{QKeySequence(Qt::CTRL | Qt::Key_Z)}});
+    addItem(actions, {"redo", "&Redo", Command::Redo,
+                      Keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                           QKeySequence(Qt::CTRL | Qt::Key_Y)}});
     m_undo = actions->findChild<QAction*>(QStringLiteral("undo"));
     m_redo = actions->findChild<QAction*>(QStringLiteral("redo"));
-    m_undo->setShortcuts(QKeySequence::Undo);
-    m_redo->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 
-    QMenu* scoring = addMenu("scoring", "Scoring");
+    QMenu* scoring = addMenu("scoring", "&Scoring");
     addItem(scoring,
-            {"updateResultsBracket", "Update Results Bracket", Command::UpdateResultsBracket});
+            {"updateResultsBracket", "&Update Results Bracket", Command::UpdateResultsBracket});
     addItem(scoring, {"scoringSeparator1", "-", {}});
-    addItem(scoring, {"scoreBracket", "Score this Bracket", Command::ScoreBracket});
-    addItem(scoring, {"scoreSeason", "Score All Brackets for Season", Command::OpenSeasonReport});
+    addItem(scoring, {"scoreBracket", "Score &this Bracket", Command::ScoreBracket});
+    addItem(scoring, {"scoreSeason", "Score &All Brackets for Season", Command::OpenSeasonReport});
     addItem(scoring, {"scoringSeparator2", "-", {}});
-    addItem(scoring, {"options", "Options", Command::OpenOptions});
-    addItem(scoring, {"standings", "Standings and Chances...", Command::OpenStandings});
+    addItem(scoring, {"options", "&Options", Command::OpenOptions});
+    addItem(scoring, {"standings", "Standings and &Chances...", Command::OpenStandings});
+
+    // F10 opens the menu bar, as in the other programs of the desktop.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, bar,
+            [bar] { bar->setActiveAction(bar->actions().value(0)); });
+
+    QMenu* help = addMenu("help", "&Help");
+    addItem(help, {"showHelp", "Pelmora &Help", Command::ShowHelp, Keys{QKeySequence(Qt::Key_F1)}});
+    addItem(help, {"showKeyboardShortcuts", "&Keyboard Shortcuts", Command::ShowKeyboardShortcuts});
+    addItem(help, {"helpSeparator", "-", {}});
+    addItem(help, {"showAbout", "&About Pelmora", Command::ShowAbout});
 }
 
 void BracketWindow::place(QWidget* w, int left, int top, int width, int height) {
@@ -197,6 +216,9 @@ void BracketWindow::buildControls() {
         field->setObjectName(QStringLiteral("team(%1)").arg(s));
         field->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
         field->setReadOnly(true);
+        // The chart is one stop of the Tab key (see setChartStop); a click or an arrow
+        // key reaches every field.
+        field->setFocusPolicy(Qt::ClickFocus);
         field->setCursor(Qt::ArrowCursor);
         field->setMouseTracking(true);
         field->setProperty("slot", s);
@@ -235,14 +257,17 @@ void BracketWindow::buildControls() {
 
     auto addButton = [this](const char* name, const char* caption, int left, Command command) {
         auto* button = new QPushButton(QString::fromLatin1(caption), m_client);
+        button->setFocusPolicy(Qt::StrongFocus);
         button->setObjectName(QString::fromLatin1(name));
         button->setAccessibleName(button->text());
         button->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
         place(button, left, 9390, 615, 495);
         connect(button, &QPushButton::clicked, this, [this, command] { run(command); });
+        return button;
     };
-    addButton("saveBracketButton", "Save Bkt", 4680, Command::SaveBracketButton);
-    addButton("newBracketButton", "New Bkt", 5400, Command::NewBracketButton);
+    QPushButton* save =
+        addButton("saveBracketButton", "Save Bkt", 4680, Command::SaveBracketButton);
+    QPushButton* fresh = addButton("newBracketButton", "New Bkt", 5400, Command::NewBracketButton);
 
     QLabel* poolLabel = addLabel("poolBoxLabel", "Current Pool:", 6540, 9330, 1095, 210);
     QLabel* playerLabel = addLabel("playerBoxLabel", "Current Player:", 8640, 9330, 1245, 210);
@@ -253,6 +278,13 @@ void BracketWindow::buildControls() {
 
     m_poolBox = addCombo("poolBox", 6120, 9570, 2175, 315);
     m_playerBox = addCombo("playerBox", 8340, 9570, 2175, 315);
+    // Tab visits the command strip and the boxes first, then the chart: as one stop, or
+    // while the first round is typed in, each of its fields in turn.
+    QWidget::setTabOrder(save, fresh);
+    QWidget::setTabOrder(fresh, m_poolBox);
+    QWidget::setTabOrder(m_poolBox, m_playerBox);
+    QWidget::setTabOrder(m_playerBox, m_team[0]);
+    setChartStop(0);
     struct Box {
         QComboBox* box;
         ComboState AppState::*state;
@@ -312,6 +344,7 @@ void BracketWindow::refreshFromState() {
         if (field->isReadOnly() != readOnly) {
             field->setReadOnly(readOnly);
             field->setCursor(Qt::ArrowCursor);
+            updateFieldFocus(s);
         }
     }
 
@@ -469,8 +502,76 @@ void BracketWindow::pointerMoved(const QPoint& global) {
     });
 }
 
+void BracketWindow::setChartStop(int slot) {
+    const int before = m_chartStop;
+    m_chartStop = slot;
+    updateFieldFocus(before);
+    updateFieldFocus(slot);
+}
+
+void BracketWindow::updateFieldFocus(int slot) {
+    QLineEdit* field = m_team[slot];
+    const bool tabStop = slot == m_chartStop || !field->isReadOnly();
+    field->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool BracketWindow::fieldKey(int slot, const QKeyEvent& key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        return false;
+    }
+    QLineEdit* field = m_team[slot];
+    // A field that takes typing (the first round, while the teams are typed in) keeps
+    // Space, and the Left and Right keys while they move in its text.
+    const bool typing = !field->isReadOnly();
+    std::optional<SlotStep> step;
+    switch (key.key()) {
+        case Qt::Key_Up:
+            step = SlotStep::Up;
+            break;
+        case Qt::Key_Down:
+            step = SlotStep::Down;
+            break;
+        case Qt::Key_Left:
+            if (typing && field->cursorPosition() > 0) {
+                return false;
+            }
+            step = SlotStep::Left;
+            break;
+        case Qt::Key_Right:
+            if (typing && field->cursorPosition() < field->text().size()) {
+                return false;
+            }
+            step = SlotStep::Right;
+            break;
+        case Qt::Key_Space:
+            if (typing) {
+                return false;
+            }
+            [[fallthrough]];
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            runHandler(m_ctx.prompter, [&] {
+                pickTeam(m_ctx, slot);
+                m_ctx.windows.refreshAll();
+            });
+            return true;
+        default:
+            return false;
+    }
+    const int next = neighbourSlot(slot, *step);
+    if (next != slot) {
+        m_team[next]->setFocus(Qt::TabFocusReason);
+    }
+    return true;
+}
+
 bool BracketWindow::fieldEvent(int slot, QEvent* event) {
     switch (event->type()) {
+        case QEvent::FocusIn:
+            setChartStop(slot);
+            return false;
+        case QEvent::KeyPress:
+            return fieldKey(slot, *static_cast<QKeyEvent*>(event));
         case QEvent::MouseButtonPress:
             m_pressedSlot = slot;
             onSlotPressed(m_ctx, slot);

@@ -16,6 +16,7 @@
 
 class QAction;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
@@ -67,6 +68,12 @@ private:
     int slotAt(const QPoint& global, bool* background) const;
     void pointerMoved(const QPoint& global);
     bool fieldEvent(int slot, QEvent* event);
+    // An arrow key moves to the next field that way, Space or Enter picks as a click.
+    bool fieldKey(int slot, const QKeyEvent& key);
+    // Makes `slot` the chart's one stop of the Tab key: the field the chart is entered at.
+    void setChartStop(int slot);
+    // Gives `slot`'s field the Tab key when it is the chart's stop or takes typing.
+    void updateFieldFocus(int slot);
     bool clientEvent(QEvent* event);
     bool comboEvent(QComboBox* box, QEvent* event);
     // Whether the drop-down list of `box` is the open popup.
@@ -93,6 +100,8 @@ private:
     std::vector<QLabel*> m_autoSized;
     // The field the mouse button went down on, until it comes up.
     int m_pressedSlot = -1;
+    // The field the Tab key enters the chart at: the last one that had the focus.
+    int m_chartStop = 0;
 };
 
 }  // namespace pelmora

@@ -34,8 +34,8 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const Q
 
 }  // namespace
 
-WelcomeWindow::WelcomeWindow(std::function<void()> newPoolClick, QWidget* parent)
-    : QDialog(parent), m_newPoolClick(std::move(newPoolClick)) {
+WelcomeWindow::WelcomeWindow(std::function<void()> startNewPool, QWidget* parent)
+    : QDialog(parent), m_startNewPool(std::move(startNewPool)) {
     setObjectName(QStringLiteral("welcomeWindow"));
     setWindowTitle(QStringLiteral("Welcome"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -79,8 +79,8 @@ WelcomeWindow::WelcomeWindow(std::function<void()> newPoolClick, QWidget* parent
 }
 
 void WelcomeWindow::getStarted() {
-    if (m_newPoolClick) {
-        m_newPoolClick();
+    if (m_startNewPool) {
+        m_startNewPool();
     }
     hide();
 }

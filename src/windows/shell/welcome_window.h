@@ -16,8 +16,8 @@ class WelcomeWindow : public QDialog, public StateView {
     Q_OBJECT
 
 public:
-    // `newPoolClick` is the main window's "Start A New Pool..." command.
-    explicit WelcomeWindow(std::function<void()> newPoolClick, QWidget* parent = nullptr);
+    // `startNewPool` is the main window's "Start A New Pool..." command.
+    explicit WelcomeWindow(std::function<void()> startNewPool, QWidget* parent = nullptr);
 
     // The greeting shows nothing of the state.
     void refreshFromState() override {}
@@ -28,7 +28,7 @@ protected:
 private:
     void getStarted();
 
-    std::function<void()> m_newPoolClick;
+    std::function<void()> m_startNewPool;
 };
 
 }  // namespace pelmora

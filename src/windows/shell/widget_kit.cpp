@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace pelmora {
 
@@ -32,6 +33,11 @@ QLabel* addPlainLabel(QWidget* parent, const QString& caption, const QRect& plac
     label->setAccessibleName(caption);
     label->setGeometry(place);
     return label;
+}
+
+void pressOnEscape(QWidget* window, QPushButton* button) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, button, &QPushButton::click);
 }
 
 }  // namespace pelmora

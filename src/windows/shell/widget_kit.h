@@ -25,4 +25,7 @@ QPushButton* addButton(QWidget* parent, const char* objectName, const QString& c
 // A plain label on `parent` at `place`, whose accessible name is its caption.
 QLabel* addPlainLabel(QWidget* parent, const QString& caption, const QRect& place);
 
+// Escape anywhere in `window` presses `button` (its Cancel or Close).
+void pressOnEscape(QWidget* window, QPushButton* button);
+
 }  // namespace pelmora

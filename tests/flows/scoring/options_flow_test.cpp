@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "flows/bracket/bracket_file.h"
-#include "flows/scoring/score_click.h"
+#include "flows/scoring/score_bracket.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 

@@ -15,7 +15,7 @@
 #include "flows/pool/wizard_flow.h"
 #include "flows/print/print_flow.h"
 #include "flows/program/current_pool.h"
-#include "flows/scoring/score_click.h"
+#include "flows/scoring/score_bracket.h"
 #include "flows/shell/commands.h"
 #include "flows/shell/quick_switch.h"
 #include "flows/shell/startup.h"

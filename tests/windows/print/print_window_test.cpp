@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -58,6 +59,14 @@ protected:
     PrintWindow window{t.ctx};
 };
 
+TEST_F(PrintWindowTest, EscapePressesCancel) {
+    t.windows.show(WindowId::Print);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(t.windows.isVisible(WindowId::Print));
+}
+
 TEST_F(PrintWindowTest, ControlsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(window.objectName(), "printWindow");
     EXPECT_EQ(window.windowTitle(), "Print Bracket");
@@ -90,8 +99,8 @@ TEST_F(PrintWindowTest, ControlsStandWhereTheLayoutPutsThem) {
               QAbstractItemView::ExtendedSelection);
     EXPECT_FALSE(child<QCheckBox>("includeScoreCheck")->isChecked());
     EXPECT_TRUE(child<QWidget>("poolFileList")->isHidden());
-    EXPECT_NE(child<QWidget>("Line1"), nullptr);
-    EXPECT_NE(child<QWidget>("Line2"), nullptr);
+    EXPECT_NE(child<QWidget>("printSeparatorTop"), nullptr);
+    EXPECT_NE(child<QWidget>("printSeparatorBottom"), nullptr);
 }
 
 TEST_F(PrintWindowTest, EachActivationListsThePoolOnceAndDrawsThePreview) {

@@ -342,6 +342,15 @@ TEST_F(StandingsWindowTest, ClosingOrDestroyingTheWindowCancels) {
 
     run->returned = false;
     request();
+    ASSERT_TRUE(window->computing());
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window.get(), Qt::Key_Escape);  // presses Close
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->computing());
+    EXPECT_TRUE(run->returned);
+
+    run->returned = false;
+    request();
     ASSERT_TRUE(waitUntil([run] { return run->started.load(); }));
     windows.window = nullptr;
     window.reset();

@@ -186,17 +186,22 @@ TEST_F(BracketWindowTest, LayoutInTheStateFollowsTheWindow) {
     EXPECT_EQ(state.layout.scoreLabel, (Rect{score.x(), score.y(), score.width(), score.height()}));
 }
 
+// The whole menu tree: each item's name, its caption with the "&" before its mnemonic
+// (shown without it) and its keys.
 TEST_F(BracketWindowTest, MenuBarHoldsTheWholeMenuTree) {
     std::vector<std::string> tree;
     std::function<void(const QList<QAction*>&, const std::string&)> walk =
         [&](const QList<QAction*>& actions, const std::string& indent) {
             for (QAction* a : actions) {
-                const std::string caption = a->isSeparator() ? "-" : a->text().toStdString();
-                tree.push_back(indent + a->objectName().toStdString() + " " + caption);
-                // Undo and Redo have their keys, and wait for something to undo or redo.
-                const bool history = caption == "Undo" || caption == "Redo";
-                EXPECT_EQ(a->isEnabled(), !history) << caption;
-                EXPECT_EQ(a->shortcut().isEmpty(), !history) << caption;
+                std::string line = indent + a->objectName().toStdString() + " " +
+                                   (a->isSeparator() ? "-" : a->text().toStdString());
+                for (const QKeySequence& key : a->shortcuts()) {
+                    line += " [" + key.toString().toStdString() + "]";
+                }
+                tree.push_back(line);
+                // Undo and Redo wait for something to undo or redo.
+                const bool history = a->objectName() == "undo" || a->objectName() == "redo";
+                EXPECT_EQ(a->isEnabled(), !history) << line;
                 if (a->menu() != nullptr) {
                     EXPECT_EQ(a->menu()->objectName(), a->objectName());
                     walk(a->menu()->actions(), indent + "  ");
@@ -205,34 +210,39 @@ TEST_F(BracketWindowTest, MenuBarHoldsTheWholeMenuTree) {
         };
     walk(window->menuBar()->actions(), "");
     const std::vector<std::string> expected{
-        "file File",
-        "  startNewPool Start A New Pool...",
+        "file &File",
+        "  startNewPool Start A &New Pool...",
         "  fileSeparator1 -",
-        "  newBracket New Bracket",
-        "  saveBracket Save Bracket",
-        "  saveBracketAs Save Bracket as...",
+        "  newBracket New &Bracket",
+        "  saveBracket &Save Bracket [Ctrl+S]",
+        "  saveBracketAs Save Bracket &as... [Ctrl+Shift+S]",
         "  fileSeparator2 -",
-        "  print Print...",
+        "  print &Print... [Ctrl+P]",
         "  fileSeparator3 -",
-        "  setup Setup",
-        "    saveAsInitialBracket Save as Initial Bracket",
-        "    loadInitialBracket Load Initial Bracket",
-        "    loadResultsBracket Load Results Bracket",
-        "    saveAsResultsBracket Save as Results Bracket",
-        "  exit Exit",
-        "actions Actions",
-        "  clearBracket Clear Bracket",
+        "  setup Se&tup",
+        "    saveAsInitialBracket Save as &Initial Bracket",
+        "    loadInitialBracket &Load Initial Bracket",
+        "    loadResultsBracket Load &Results Bracket",
+        "    saveAsResultsBracket Save as R&esults Bracket",
+        "  exit E&xit [Ctrl+Q]",
+        "actions &Actions",
+        "  clearBracket &Clear Bracket",
         "  undoSeparator -",
-        "  undo Undo",
-        "  redo Redo",
-        "scoring Scoring",
-        "  updateResultsBracket Update Results Bracket",
+        "  undo &Undo [Ctrl+Z]",
+        "  redo &Redo [Ctrl+Shift+Z] [Ctrl+Y]",
+        "scoring &Scoring",
+        "  updateResultsBracket &Update Results Bracket",
         "  scoringSeparator1 -",
-        "  scoreBracket Score this Bracket",
-        "  scoreSeason Score All Brackets for Season",
+        "  scoreBracket Score &this Bracket",
+        "  scoreSeason Score &All Brackets for Season",
         "  scoringSeparator2 -",
-        "  options Options",
-        "  standings Standings and Chances...",
+        "  options &Options",
+        "  standings Standings and &Chances...",
+        "help &Help",
+        "  showHelp Pelmora &Help [F1]",
+        "  showKeyboardShortcuts &Keyboard Shortcuts",
+        "  helpSeparator -",
+        "  showAbout &About Pelmora",
     };
     EXPECT_EQ(tree, expected);
 }
@@ -255,6 +265,9 @@ TEST_F(BracketWindowTest, MenuItemsAndButtonsRunTheirHandlers) {
         {"scoreSeason", Command::OpenSeasonReport},
         {"options", Command::OpenOptions},
         {"standings", Command::OpenStandings},
+        {"showHelp", Command::ShowHelp},
+        {"showKeyboardShortcuts", Command::ShowKeyboardShortcuts},
+        {"showAbout", Command::ShowAbout},
     };
     for (auto [item, command] : items) {
         calls.clear();
@@ -540,6 +553,52 @@ TEST_F(BracketWindowTest, MoveOverTheBackgroundEndsTheDrag) {
     QTest::mouseMove(from, from->mapFromGlobal(globalCentre(66)));
     QTest::mouseRelease(from, Qt::LeftButton, {}, from->mapFromGlobal(globalCentre(66)));
     EXPECT_EQ(state.slots[66], "");
+}
+
+// Space and Enter pick as a click does; the arrow keys walk the chart, and the field
+// last walked to is the chart's one stop of the Tab key, after the strip and the boxes.
+TEST_F(BracketWindowTest, TheKeyboardPicksAndWalksTheChart) {
+    QApplication::setActiveWindow(window);
+    window->team(0)->setFocus();
+    QTest::keyClick(window->team(0), Qt::Key_Space);
+    EXPECT_EQ(state.slots[64], "team  0");
+    QTest::keyClick(window->team(0), Qt::Key_Down);
+    ASSERT_TRUE(window->team(1)->hasFocus());
+    QTest::keyClick(window->team(1), Qt::Key_Return);
+    QTest::keyClick(window->team(1), Qt::Key_Right);
+    ASSERT_TRUE(window->team(64)->hasFocus());
+    QTest::keyClick(window->team(64), Qt::Key_Enter);
+    EXPECT_EQ(state.slots[96], "team  1");  // slot 1 was picked last into 64
+    EXPECT_TRUE(state.unsavedChanges);
+
+    // Tab from the command strip: the buttons, the boxes, then the field walked to last.
+    std::vector<std::string> order;
+    QWidget* w = child<QWidget>("saveBracketButton");
+    for (int i = 0; i < 6; ++i) {
+        order.push_back(w->objectName().toStdString());
+        do {
+            w = w->nextInFocusChain();
+        } while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(window) ||
+                 w->focusProxy() != nullptr);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"saveBracketButton", "newBracketButton", "poolBox",
+                                               "playerBox", "team(64)", "saveBracketButton"}));
+
+    // A typed-in first-round field keeps Space and the arrows that move in its text, and
+    // Tab goes from one such field to the next.
+    state.firstRoundEditable = true;
+    windows.refreshAll();
+    window->team(0)->setFocus();
+    QTest::keyClick(window->team(0), Qt::Key_Tab);
+    EXPECT_TRUE(window->team(1)->hasFocus());
+    QLineEdit* typed = window->team(2);
+    typed->setFocus();
+    typed->setText("ab");
+    typed->setCursorPosition(1);
+    QTest::keyClick(typed, Qt::Key_Right);
+    EXPECT_TRUE(typed->hasFocus());
+    QTest::keyClick(typed, Qt::Key_Right);
+    EXPECT_TRUE(window->team(65)->hasFocus());
 }
 
 TEST_F(BracketWindowTest, OnlyEditableFirstRoundFieldsTakeTyping) {

@@ -1,4 +1,4 @@
-#include "flows/scoring/score_click.h"
+#include "flows/scoring/score_bracket.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using test::writeBytes;
 const std::string kErrorPrefix = "An error occured in Sub Score_Click(), Module Bracket. ";
 constexpr Rgb kUntouched{1, 2, 3};
 
-class ScoreClickTest : public ::testing::Test {
+class ScoreBracketTest : public ::testing::Test {
 protected:
     void SetUp() override {
         t.state.curPath = pool.path();
@@ -37,7 +37,7 @@ protected:
     BracketSlots results;
 };
 
-TEST_F(ScoreClickTest, ColoursPicksAndShowsTheScore) {
+TEST_F(ScoreBracketTest, ColoursPicksAndShowsTheScore) {
     results[100].clear();  // undecided game
     writeResults();
     t.state.slots = results;
@@ -58,7 +58,7 @@ TEST_F(ScoreClickTest, ColoursPicksAndShowsTheScore) {
     EXPECT_EQ(t.state.scoreText, "score:  345");      // 354 - 2 - 2 - 5
 }
 
-TEST_F(ScoreClickTest, UsesThePointTextsOnShowAndIgnoresFieldsAfterThe127th) {
+TEST_F(ScoreBracketTest, UsesThePointTextsOnShowAndIgnoresFieldsAfterThe127th) {
     writeBytes(pool.file("results.bkt"), bracketFileBytes(results) + "extra\r\nmore,fields\r\n");
     t.state.slots = results;
     t.state.options.points = {"0.5", "0", "0", "0", "0", "-3"};
@@ -67,7 +67,7 @@ TEST_F(ScoreClickTest, UsesThePointTextsOnShowAndIgnoresFieldsAfterThe127th) {
     EXPECT_EQ(t.state.scoreText, "score: -3");
 }
 
-TEST_F(ScoreClickTest, ShortResultsFileIsReportedAndNothingIsColoured) {
+TEST_F(ScoreBracketTest, ShortResultsFileIsReportedAndNothingIsColoured) {
     std::string bytes = bracketFileBytes(results);
     bytes.erase(bytes.rfind("R126"));  // 126 fields
     writeBytes(pool.file("results.bkt"), bytes);
@@ -85,14 +85,14 @@ TEST_F(ScoreClickTest, ShortResultsFileIsReportedAndNothingIsColoured) {
     }
 }
 
-TEST_F(ScoreClickTest, EmptyResultsFileCountsZeroFields) {
+TEST_F(ScoreBracketTest, EmptyResultsFileCountsZeroFields) {
     writeBytes(pool.file("results.bkt"), "");
     scoreBracketOnShow(t.ctx);
     EXPECT_EQ(messages(), std::vector<std::string>{"A file input error has occured.  It appears "
                                                    "the file is corrupt: Score_Click 0"});
 }
 
-TEST_F(ScoreClickTest, ErrorsNameTheProcedureAndThePoolAndKeepTheLabel) {
+TEST_F(ScoreBracketTest, ErrorsNameTheProcedureAndThePoolAndKeepTheLabel) {
     struct Case {
         const char* what;
         bool writeFile;
@@ -139,7 +139,7 @@ TEST_F(ScoreClickTest, ErrorsNameTheProcedureAndThePoolAndKeepTheLabel) {
     }
 }
 
-TEST_F(ScoreClickTest, PointTextThatIsNotANumberIsHarmlessWhileItsRoundEarnsNothing) {
+TEST_F(ScoreBracketTest, PointTextThatIsNotANumberIsHarmlessWhileItsRoundEarnsNothing) {
     writeResults();
     t.state.slots = results;
     t.state.slots[126] = "Someone else";

@@ -1,4 +1,4 @@
-#include "flows/scoring/score_click.h"
+#include "flows/scoring/score_bracket.h"
 
 #include <system_error>
 
