@@ -97,6 +97,8 @@ BracketWindow::BracketWindow(Context& ctx, CommandRunner runCommand, std::functi
     centreOnScreen(*this, ctx.state.display);
     refreshFromState();
     writeLayout();
+    // The window opens with the focus on the chart.
+    m_team[0]->setFocus();
 }
 
 void BracketWindow::buildMenus() {

@@ -16,13 +16,13 @@ TEST(NeighbourSlot, StepsAlongTheChartAsItIsDrawn) {
         int to;
     };
     const Case cases[] = {
-        {0, SlotStep::Down, 1},       {1, SlotStep::Up, 0},        {0, SlotStep::Up, 0},
-        {31, SlotStep::Down, 31},     {0, SlotStep::Right, 64},    {64, SlotStep::Left, 0},
-        {0, SlotStep::Left, 0},       {64, SlotStep::Right, 96},   {96, SlotStep::Right, 112},
-        {112, SlotStep::Right, 120},  {120, SlotStep::Right, 124}, {124, SlotStep::Right, 126},
-        {32, SlotStep::Left, 80},     {80, SlotStep::Left, 104},   {104, SlotStep::Left, 116},
-        {116, SlotStep::Left, 122},   {63, SlotStep::Right, 63},   {71, SlotStep::Down, 72},
-        {126, SlotStep::Left, 124},   {126, SlotStep::Right, 125}, {15, SlotStep::Down, 16},
+        {0, SlotStep::Down, 1},      {1, SlotStep::Up, 0},        {0, SlotStep::Up, 0},
+        {31, SlotStep::Down, 31},    {0, SlotStep::Right, 64},    {64, SlotStep::Left, 0},
+        {0, SlotStep::Left, 0},      {64, SlotStep::Right, 96},   {96, SlotStep::Right, 112},
+        {112, SlotStep::Right, 120}, {120, SlotStep::Right, 124}, {124, SlotStep::Right, 126},
+        {32, SlotStep::Left, 80},    {80, SlotStep::Left, 104},   {104, SlotStep::Left, 116},
+        {116, SlotStep::Left, 122},  {63, SlotStep::Right, 63},   {71, SlotStep::Down, 72},
+        {126, SlotStep::Left, 124},  {126, SlotStep::Right, 125}, {15, SlotStep::Down, 16},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(neighbourSlot(c.from, c.step), c.to)

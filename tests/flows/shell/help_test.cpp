@@ -44,9 +44,9 @@ TEST(Help, TheAboutBoxNamesTheVersionTheHomeAndTheToolkit) {
 // Every key the shortcuts box names is one the main window has (its menu test holds them).
 TEST(Help, TheShortcutsBoxNamesTheProgramsKeys) {
     const std::string text = keyboardShortcutsText();
-    for (const char* key : {"Ctrl+S\tSave Bracket", "Ctrl+Shift+S\tSave Bracket as...",
-                            "Ctrl+P\tPrint...", "Ctrl+Q\tExit", "Ctrl+Z\tUndo", "F1\tPelmora Help",
-                            "Space, Enter\tpick"}) {
+    for (const char* key :
+         {"Ctrl+S\tSave Bracket", "Ctrl+Shift+S\tSave Bracket as...", "Ctrl+P\tPrint...",
+          "Ctrl+Q\tExit", "Ctrl+Z\tUndo", "F1\tPelmora Help", "Space, Enter\tpick"}) {
         EXPECT_NE(text.find(key), std::string::npos) << key;
     }
 }
