@@ -39,6 +39,7 @@ constexpr int kClientHeight = 675;
 const QColor kNavyColour(0, 0, 128);
 const QColor kOrangeColour(255, 128, 0);
 const QColor kLineColour(49, 79, 128);
+constexpr int kFocusRingWidth = 2;
 
 QColor toQt(Rgb c) {
     return {c.r, c.g, c.b};
@@ -325,6 +326,36 @@ void BracketWindow::buildControls() {
     for (QLabel* label : m_autoSized) {
         label->adjustSize();
     }
+
+    // The field with the focus is ringed, so that the keyboard's place on the chart shows.
+    m_focusRing = new QFrame(m_client);
+    m_focusRing->setObjectName(QStringLiteral("focusRing"));
+    m_focusRing->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_focusRing->setLineWidth(kFocusRingWidth);
+    m_focusRing->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setForeground(m_focusRing, kOrangeColour);
+    m_focusRing->hide();
+}
+
+void BracketWindow::ringFocusedField() {
+    const int focused = focusedSlot();
+    if (focused < 0) {
+        m_focusRing->hide();
+        return;
+    }
+    m_focusRing->setGeometry(m_team[focused]->geometry().adjusted(
+        -kFocusRingWidth, -kFocusRingWidth, kFocusRingWidth, kFocusRingWidth));
+    m_focusRing->raise();
+    m_focusRing->show();
+}
+
+int BracketWindow::focusedSlot() const {
+    for (int s = 0; s < kSlotCount; ++s) {
+        if (m_team[s]->hasFocus()) {
+            return s;
+        }
+    }
+    return -1;
 }
 
 void BracketWindow::refreshFromState() {
@@ -418,6 +449,7 @@ void BracketWindow::rescaleControls() {
     for (QLabel* label : m_autoSized) {
         label->adjustSize();
     }
+    ringFocusedField();
     writeLayout();
     m_client->update();
 }
@@ -571,6 +603,10 @@ bool BracketWindow::fieldEvent(int slot, QEvent* event) {
     switch (event->type()) {
         case QEvent::FocusIn:
             setChartStop(slot);
+            ringFocusedField();
+            return false;
+        case QEvent::FocusOut:
+            ringFocusedField();
             return false;
         case QEvent::KeyPress:
             return fieldKey(slot, *static_cast<QKeyEvent*>(event));

@@ -17,6 +17,7 @@
 class QAction;
 class QComboBox;
 class QKeyEvent;
+class QFrame;
 class QLabel;
 class QLineEdit;
 
@@ -74,6 +75,10 @@ private:
     void setChartStop(int slot);
     // Gives `slot`'s field the Tab key when it is the chart's stop or takes typing.
     void updateFieldFocus(int slot);
+    // Puts the focus ring around the field with the focus, or hides it.
+    void ringFocusedField();
+    // The slot whose field has the focus, or -1.
+    [[nodiscard]] int focusedSlot() const;
     bool clientEvent(QEvent* event);
     bool comboEvent(QComboBox* box, QEvent* event);
     // Whether the drop-down list of `box` is the open popup.
@@ -102,6 +107,7 @@ private:
     int m_pressedSlot = -1;
     // The field the Tab key enters the chart at: the last one that had the focus.
     int m_chartStop = 0;
+    QFrame* m_focusRing = nullptr;
 };
 
 }  // namespace pelmora

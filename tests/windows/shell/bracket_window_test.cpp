@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QFrame>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -567,6 +568,10 @@ TEST_F(BracketWindowTest, TheKeyboardPicksAndWalksTheChart) {
     QTest::keyClick(window->team(1), Qt::Key_Return);
     QTest::keyClick(window->team(1), Qt::Key_Right);
     ASSERT_TRUE(window->team(64)->hasFocus());
+    // The field with the focus is ringed.
+    const auto* ring = child<QFrame>("focusRing");
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->geometry(), window->team(64)->geometry().adjusted(-2, -2, 2, 2));
     QTest::keyClick(window->team(64), Qt::Key_Enter);
     EXPECT_EQ(state.slots[96], "team  1");  // slot 1 was picked last into 64
     EXPECT_TRUE(state.unsavedChanges);
