@@ -75,22 +75,25 @@ std::string barHtml(int count, int most, const char* colour) {
 
 }  // namespace
 
-std::string chanceText(double chance, double standardError, bool exact) {
+std::string chanceText(double chance, double standardError, bool exact,
+                       std::string_view errorUnit) {
     const double percent = chance * 100.0;
     std::string text = percent > 0.0 && percent < 0.05 ? "< 0.1 %" : fixed(percent, 1) + " %";
     if (!exact) {
         text += " \u00b1 " + fixed(standardError * 100.0, 2);
+        text += errorUnit;
     }
     return text;
 }
 
-std::string outcomesText(const Standings& standings) {
-    const std::string count = std::to_string(standings.outcomes) +
-                              (standings.outcomes == 1 ? " outcome, " : " outcomes, ");
+std::string outcomesText(const Standings& standings, const CountText& count) {
+    const auto written = [&count](std::uint64_t n) { return count ? count(n) : std::to_string(n); };
+    const std::string outcomes =
+        written(standings.outcomes) + (standings.outcomes == 1 ? " outcome, " : " outcomes, ");
     if (standings.exact) {
-        return count + "exact";
+        return outcomes + "exact";
     }
-    return count + std::to_string(standings.samples) + " simulated";
+    return outcomes + written(standings.samples) + " simulated";
 }
 
 std::string escapeHtmlText(const std::string& text) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "core/bracket/pool_files.h"
@@ -10,12 +13,18 @@ namespace pelmora {
 
 // A chance to win as shown: a percentage with one decimal ("12.5 %"), "< 0.1 %" for a
 // chance above 0 that would show as 0.0; when simulated, followed by its standard error
-// in percent with two decimals ("12.5 % ± 0.03").
-[[nodiscard]] std::string chanceText(double chance, double standardError, bool exact);
+// in percent with two decimals ("12.5 % ± 0.03"), and `errorUnit` after it (the window
+// says " pp", percentage points).
+[[nodiscard]] std::string chanceText(double chance, double standardError, bool exact,
+                                     std::string_view errorUnit = {});
+
+// How a count is written: by default plain digits; the window groups them as the user's
+// language does.
+using CountText = std::function<std::string(std::uint64_t)>;
 
 // The number of outcomes and how the chances were found: "32768 outcomes, exact" or
 // "2147483648 outcomes, 1000000 simulated".
-[[nodiscard]] std::string outcomesText(const Standings& standings);
+[[nodiscard]] std::string outcomesText(const Standings& standings, const CountText& count = {});
 
 // `text` for HTML text and attributes: "&", "<", ">", double and single quotes as
 // entities, and every byte that is not part of valid UTF-8 as U+FFFD.

@@ -34,6 +34,8 @@ inline constexpr const char* kKeepDisplayValue = "keepDisplay";
 // that ends without its shut-down (killed, crashed) leaves it behind, and the next start
 // switches back to that size first.
 inline constexpr const char* kScreenToRestoreValue = "screenToRestore";
+// The size the Standings window was last left at, as "<width>x<height>".
+inline constexpr const char* kStandingsSizeValue = "standingsWindowSize";
 
 // Value type codes.
 inline constexpr int REG_SZ = 1;

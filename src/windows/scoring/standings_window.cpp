@@ -6,10 +6,13 @@
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimer>
@@ -20,6 +23,8 @@
 #include "flows/program/error_trap.h"
 #include "flows/scoring/score_all.h"
 #include "flows/scoring/standings_page.h"
+#include "flows/shell/settings_store.h"
+#include "flows/shell/stored_size.h"
 #include "windows/scoring/pick_bars.h"
 #include "windows/scoring/standings_model.h"
 #include "windows/shell/widget_kit.h"
@@ -63,7 +68,13 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     setObjectName(QStringLiteral("standingsWindow"));
     setWindowTitle(QString::fromStdString(standingsTitle(ctx.state)));
     setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25));
-    setFixedSize(twipsToPixels(11400), twipsToPixels(7500));
+    // At least its designed size; as large as the user leaves it, from one run to the next.
+    const QSize designed(twipsToPixels(11400), twipsToPixels(7500));
+    setMinimumSize(designed);
+    resize(designed);
+    if (const auto kept = storedSize(ctx, kStandingsSizeValue)) {
+        resize(QSize(kept->width, kept->height).expandedTo(designed));
+    }
     centreOnScreen(*this, ctx.state.display);
 
     m_outcomes->setObjectName(QStringLiteral("outcomesLabel"));
@@ -76,6 +87,9 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     m_table->setModel(m_sorted);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(StandingsModel::Rank, Qt::AscendingOrder);
+    // A column of numbers where more is better sorts highest first on its first click.
+    connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) { sortHighestFirst(column, order); });
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setAlternatingRowColors(true);
@@ -114,6 +128,11 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
             [this] { runCommand(m_ctx, &standings::refresh); });
     connect(m_close, &QPushButton::clicked, this, [this] { runCommand(m_ctx, &standings::close); });
     pressOnEscape(this, m_close);
+    // Ctrl+1 to Ctrl+6 sort by the table's columns, as a click on their headers does.
+    for (int column = 0; column < StandingsModel::ColumnCount; ++column) {
+        auto* key = new QShortcut(QKeySequence(Qt::CTRL | (Qt::Key_1 + column)), this);
+        connect(key, &QShortcut::activated, this, [this, column] { sortByKey(column); });
+    }
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { showProgress(); });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
@@ -153,8 +172,60 @@ void StandingsWindow::hideEvent(QHideEvent* event) {
     // merely minimised keeps it running.
     if (!event->spontaneous() || !isMinimized()) {
         stop();
+        keepSize();
     }
     QWidget::hideEvent(event);
+}
+
+void StandingsWindow::resizeEvent(QResizeEvent* event) {
+    placeControls();
+    QWidget::resizeEvent(event);
+}
+
+void StandingsWindow::placeControls() {
+    // The table and the bars take what the window has beyond its designed size; the
+    // progress bar and the buttons stay along its bottom, the bars along its right.
+    const int wider = width() - minimumWidth();
+    const int taller = height() - minimumHeight();
+    auto place = [](QWidget* w, QRect designed, int right, int down, int growRight, int growDown) {
+        w->setGeometry(designed.translated(right, down).adjusted(0, 0, growRight, growDown));
+    };
+    place(m_outcomes, twipsRect(150, 90, 6900, 255), 0, 0, wider, 0);
+    place(m_table, twipsRect(150, 420, 6900, 6330), 0, 0, wider, taller);
+    place(m_picksArea, twipsRect(7200, 90, 4035, 6660), wider, 0, 0, taller);
+    place(m_progress, twipsRect(150, 6930, 6900, 315), 0, taller, wider, 0);
+    place(m_cancel, twipsRect(7200, 6900, 1215, 375), wider, taller, 0, 0);
+    place(m_refresh, twipsRect(8610, 6900, 1215, 375), wider, taller, 0, 0);
+    place(m_close, twipsRect(10020, 6900, 1215, 375), wider, taller, 0, 0);
+}
+
+void StandingsWindow::keepSize() {
+    const StoredSize size{width(), height()};
+    if (storedSize(m_ctx, kStandingsSizeValue) != size &&
+        (size != StoredSize{minimumWidth(), minimumHeight()} ||
+         storedSizeText(m_ctx, kStandingsSizeValue))) {
+        keepStoredSize(m_ctx, kStandingsSizeValue, size);
+    }
+}
+
+void StandingsWindow::sortHighestFirst(int column, Qt::SortOrder order) {
+    const bool moreIsBetter = column == StandingsModel::Score ||
+                              column == StandingsModel::MaxPossible ||
+                              column == StandingsModel::Chance;
+    const bool newColumn = column != m_sortColumn;
+    m_sortColumn = column;
+    if (newColumn && moreIsBetter && order == Qt::AscendingOrder) {
+        m_table->sortByColumn(column, Qt::DescendingOrder);
+    }
+}
+
+void StandingsWindow::sortByKey(int column) {
+    QHeaderView* header = m_table->horizontalHeader();
+    const bool again = header->sortIndicatorSection() == column;
+    const Qt::SortOrder order = again && header->sortIndicatorOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    m_table->sortByColumn(column, order);
 }
 
 void StandingsWindow::start() {
@@ -254,7 +325,10 @@ void StandingsWindow::showStandings() {
     const Standings& standings = shared ? *shared : kNone;
     showRows(standings);
     if (!computing()) {
-        m_outcomes->setText(shared ? QString::fromStdString(outcomesText(standings))
+        const CountText grouped = [](std::uint64_t n) {
+            return QLocale().toString(static_cast<qulonglong>(n)).toStdString();
+        };
+        m_outcomes->setText(shared ? QString::fromStdString(outcomesText(standings, grouped))
                                    : QStringLiteral("No standings."));
     }
 }
@@ -266,7 +340,7 @@ void StandingsWindow::showRows(const Standings& standings) {
         const StandingsRow& r = standings.rows[ranked.index];
         rows.push_back(
             {ranked.rank, QString::fromStdString(r.name), r.score, r.maxPossible, r.chance,
-             QString::fromStdString(chanceText(r.chance, r.standardError, standings.exact)),
+             QString::fromStdString(chanceText(r.chance, r.standardError, standings.exact, " pp")),
              r.eliminated});
     }
     m_model->setRows(std::move(rows));

@@ -53,6 +53,7 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void start();
@@ -67,6 +68,14 @@ private:
     void showStandings();
     void showRows(const Standings& standings);
     void showButtons();
+    // Lays the controls out for the window's size.
+    void placeControls();
+    // Keeps the window's size in the settings store for the next time it opens.
+    void keepSize();
+    // A first sort by the score, the most possible or the chance puts the highest first.
+    void sortHighestFirst(int column, Qt::SortOrder order);
+    // A sort key: by `column`, or the other way round when the table is sorted by it.
+    void sortByKey(int column);
 
     Context& m_ctx;
     StandingsRunner m_runner;
@@ -87,6 +96,7 @@ private:
     std::atomic<double> m_fraction{0.0};
     // What the worker leaves for the UI thread; read only after it has been joined.
     std::unique_ptr<StandingsOutcome> m_outcome;
+    int m_sortColumn = 0;   // the column the table was last sorted by (at first the rank)
     int m_run = 0;          // numbers the computations, so a late report of an old one is ignored
     std::string m_poolDir;  // the pool of the computation that runs or was last started
     bool m_frontWhenFree = false;  // to come to the front when the open dialog is answered

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -25,6 +26,8 @@
 #include <vector>
 
 #include "flows/scoring/standings_page.h"
+#include "flows/shell/settings_store.h"
+#include "flows/shell/stored_size.h"
 #include "support/fake_prompter.h"
 #include "support/temp_dir.h"
 #include "windows/scoring/pick_bars.h"
@@ -234,18 +237,81 @@ TEST_F(StandingsWindowTest, ARequestFillsTheTableTheBarsAndThePage) {
     EXPECT_FALSE(child<QPushButton>("cancelButton")->isEnabled());
 
     // A click on a header sorts by that column; names without regard to case, numbers by
-    // value, a second click the other way round.
+    // value, a second click the other way round. The score, the most possible and the
+    // chance sort highest first on their first click.
     QHeaderView* header = child<QTableView>("standingsTable")->horizontalHeader();
-    const QPoint playerHeader(header->sectionViewportPosition(1) + 10, header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, playerHeader);
+    const auto clickHeader = [header](int column) {
+        const QPoint at(header->sectionViewportPosition(column) + 10, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    clickHeader(1);
     EXPECT_EQ(column(1), (std::vector<std::string>{"Ann & Al", "bob", "Zo\u00eb <Co>"}));
-    header->setSortIndicator(2, Qt::DescendingOrder);
+    clickHeader(2);
     EXPECT_EQ(column(2), (std::vector<std::string>{"20", "15", "12"}));
-    header->setSortIndicator(4, Qt::AscendingOrder);
+    clickHeader(2);
+    EXPECT_EQ(column(2), (std::vector<std::string>{"12", "15", "20"}));
+    clickHeader(4);
+    EXPECT_EQ(column(4), (std::vector<std::string>{"60.0 %", "40.0 %", "0.0 %"}));
+    clickHeader(4);
     EXPECT_EQ(column(4), (std::vector<std::string>{"0.0 %", "40.0 %", "60.0 %"}));
     // Equal values keep the order they had.
     header->setSortIndicator(5, Qt::DescendingOrder);
     EXPECT_EQ(column(1), (std::vector<std::string>{"bob", "Zo\u00eb <Co>", "Ann & Al"}));
+
+    // From the keyboard: Ctrl+1 to Ctrl+6 sort by the columns, again the other way round.
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"Ann & Al", "bob", "Zo\u00eb <Co>"}));
+    QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"Zo\u00eb <Co>", "bob", "Ann & Al"}));
+    QTest::keyClick(window.get(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(column(2), (std::vector<std::string>{"20", "15", "12"}));
+}
+
+// The window grows as the user makes it larger (the table and the bars; the buttons stay
+// along the bottom), never below its designed size, and opens next time at the size it
+// was left at. A window never resized adds nothing to the store.
+TEST_F(StandingsWindowTest, ItsSizeFollowsTheUserAndIsKeptForTheNextTime) {
+    TempDir home;
+    SettingsStore store(home.file("settings.conf"), prompter);
+    ctx.store = &store;
+    openWith(sample());
+    window->show();
+    window->hide();
+    EXPECT_FALSE(std::filesystem::exists(home.file("settings.conf")));
+
+    window->show();
+    const QRect table = child<QTableView>("standingsTable")->geometry();
+    const QRect close = child<QPushButton>("closeButton")->geometry();
+    window->resize(1000, 700);
+    EXPECT_EQ(child<QTableView>("standingsTable")->geometry(), table.adjusted(0, 0, 240, 200));
+    EXPECT_EQ(child<QPushButton>("closeButton")->geometry(), close.translated(240, 200));
+    window->hide();
+    EXPECT_EQ(storedSize(ctx, kStandingsSizeValue), (StoredSize{1000, 700}));
+
+    openWith(sample());
+    EXPECT_EQ(window->size(), QSize(1000, 700));
+    window->resize(100, 100);
+    EXPECT_EQ(window->size(), QSize(760, 500));
+    ctx.store = nullptr;
+}
+
+// Large counts are grouped as the user's language groups them; a simulated chance's
+// error is in percentage points.
+TEST_F(StandingsWindowTest, CountsAreGroupedAndTheErrorIsInPercentagePoints) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Standings simulated = sample();
+    simulated.outcomes = 8796093022208u;
+    simulated.exact = false;
+    simulated.samples = 1000000;
+    simulated.rows[0].standardError = 0.0002;
+    openWith(simulated);
+    request();
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+    EXPECT_EQ(child<QLabel>("outcomesLabel")->text(),
+              "8,796,093,022,208 outcomes, 1,000,000 simulated");
+    EXPECT_EQ(column(4)[1], "40.0 % \u00b1 0.02 pp");
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(StandingsWindowTest, AWindowMadeForARequestComputesAtOnce) {

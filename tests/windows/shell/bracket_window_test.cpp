@@ -4,9 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QFrame>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
