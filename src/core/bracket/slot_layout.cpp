@@ -129,4 +129,29 @@ int neighbourSlot(int slot, SlotStep step) {
     return best;
 }
 
+std::string_view roundNameOfSlot(int slot) {
+    // The first slot of each round after the first; the champion's is the last.
+    constexpr std::array<std::pair<int, std::string_view>, 6> kRounds{
+        {{64, "Round of 32"},
+         {96, "Round of 16"},
+         {112, "Quarterfinals"},
+         {120, "Semifinals"},
+         {124, "Final"},
+         {kChampionSlot, "Champion"}}};
+    std::string_view name = "Round of 64";
+    for (const auto& [first, round] : kRounds) {
+        if (slot >= first) {
+            name = round;
+        }
+    }
+    return name;
+}
+
+std::string spokenSlotName(int slot, std::string_view team) {
+    std::string text(roundNameOfSlot(slot));
+    text += ", slot " + std::to_string(slot) + ": ";
+    text += team.empty() ? std::string_view("empty") : team;
+    return text;
+}
+
 }  // namespace pelmora

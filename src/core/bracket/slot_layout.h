@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "core/bracket/bracket_slots.h"
 
@@ -22,6 +24,15 @@ inline constexpr int kTwipsPerPixel = 15;
 
 // The same in pixels (twips / 15, rounded to the nearest).
 [[nodiscard]] Rect designedSlotPixels(int slot);
+
+// The round a slot's team has reached, as a reader of the chart names it: "Round of 64"
+// for the first round's teams (0-63), "Round of 32" for the winners of its games (64-95),
+// then "Round of 16", "Quarterfinals", "Semifinals", "Final" and "Champion" (126).
+[[nodiscard]] std::string_view roundNameOfSlot(int slot);
+
+// What a screen reader says of a slot field: its round, its place and its team, "Round of
+// 32, slot 70: Northfield State", or "empty" for no team.
+[[nodiscard]] std::string spokenSlotName(int slot, std::string_view team);
 
 // A step with an arrow key from one slot field to the next on the chart as it is drawn.
 enum class SlotStep { Up, Down, Left, Right };

@@ -65,6 +65,8 @@ PrintWindow::PrintWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("bracketList"));
+    m_list->setAccessibleName(QStringLiteral("Brackets"));
+    label->setBuddy(m_list);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSortingEnabled(false);
     m_list->setGeometry(twipsRect(90, 1560, 1815, 2205));
@@ -83,6 +85,7 @@ PrintWindow::PrintWindow(Context& ctx, QWidget* parent) : QWidget(parent, Qt::Wi
 
     m_preview = new PreviewArea(this);
     m_preview->setObjectName(QStringLiteral("preview"));
+    m_preview->setAccessibleName(QStringLiteral("Preview of the bracket"));
     m_preview->setGeometry(twipsRect(2040, 90, 8295, 6015));
 
     m_files = new QListWidget(this);

@@ -32,6 +32,17 @@ void PickBars::setSections(std::vector<Section> sections) {
         }
         m_most.push_back(most);
     }
+    // What the bars show, for a screen reader: each section and its teams with their counts.
+    QStringList spoken;
+    for (const Section& section : m_sections) {
+        QStringList teams;
+        for (const Bar& bar : section.bars) {
+            teams << QStringLiteral("%1 %2").arg(bar.team).arg(bar.count);
+        }
+        spoken << section.title + QStringLiteral(": ") +
+                      (teams.isEmpty() ? QStringLiteral("none") : teams.join(QStringLiteral(", ")));
+    }
+    setAccessibleDescription(spoken.join(QStringLiteral("; ")));
     updateGeometry();
     resize(width(), sizeHint().height());
     update();

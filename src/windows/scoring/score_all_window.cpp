@@ -45,6 +45,7 @@ ScoreAllWindow::ScoreAllWindow(Context& ctx, QWidget* parent)
     setFixedSize(twipsToPixels(9945), twipsToPixels(7815));
 
     m_list->setObjectName(QStringLiteral("totalsList"));
+    m_list->setAccessibleName(QStringLiteral("Season totals"));
     m_list->setFont(designFont(QStringLiteral("Courier"), 9.75));
     m_list->setUniformItemSizes(true);
     m_list->setGeometry(twipsRect(150, 90, 2265, 6495));
@@ -58,6 +59,7 @@ ScoreAllWindow::ScoreAllWindow(Context& ctx, QWidget* parent)
     m_score->setGeometry(twipsRect(600, 7230, 1215, 375));
 
     m_browser->setObjectName(QStringLiteral("reportView"));
+    m_browser->setAccessibleName(QStringLiteral("Season report"));
     m_browser->setOpenLinks(false);
     m_browser->setGeometry(twipsRect(2520, 60, 7200, 7575));
     m_browser->hide();

@@ -84,6 +84,7 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     m_sorted->setSourceModel(m_model);
     m_sorted->setSortRole(StandingsModel::SortRole);
     m_table->setObjectName(QStringLiteral("standingsTable"));
+    m_table->setAccessibleName(QStringLiteral("Standings"));
     m_table->setModel(m_sorted);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(StandingsModel::Rank, Qt::AscendingOrder);
@@ -113,6 +114,7 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     m_table->setGeometry(twipsRect(150, 420, 6900, 6330));
 
     m_picks->setObjectName(QStringLiteral("pickBars"));
+    m_picks->setAccessibleName(QStringLiteral("Champion and Final Four picks"));
     m_picksArea->setObjectName(QStringLiteral("pickBarsScroller"));
     m_picksArea->setWidget(m_picks);
     m_picksArea->setWidgetResizable(true);
@@ -120,6 +122,7 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     m_picksArea->setGeometry(twipsRect(7200, 90, 4035, 6660));
 
     m_progress->setObjectName(QStringLiteral("progressBar"));
+    m_progress->setAccessibleName(QStringLiteral("Progress of the computation"));
     m_progress->setRange(0, kProgressSteps);
     m_progress->setGeometry(twipsRect(150, 6930, 6900, 315));
 

@@ -225,6 +225,8 @@ void BracketWindow::buildControls() {
         field->setCursor(Qt::ArrowCursor);
         field->setMouseTracking(true);
         field->setProperty("slot", s);
+        field->setAccessibleDescription(
+            QStringLiteral("Space or Enter moves the team on; the arrow keys move between teams"));
         field->installEventFilter(this);
         const Rect r = designedSlotPixels(s);
         field->setGeometry(r.left, r.top, r.width, r.height);
@@ -281,6 +283,9 @@ void BracketWindow::buildControls() {
 
     m_poolBox = addCombo("poolBox", 6120, 9570, 2175, 315);
     m_playerBox = addCombo("playerBox", 8340, 9570, 2175, 315);
+    // Each box is tied to its label: a screen reader says the label with the box's text.
+    poolLabel->setBuddy(m_poolBox);
+    playerLabel->setBuddy(m_playerBox);
     // Tab visits the command strip and the boxes first, then the chart: as one stop, or
     // while the first round is typed in, each of its fields in turn.
     QWidget::setTabOrder(save, fresh);
@@ -363,9 +368,10 @@ void BracketWindow::refreshFromState() {
     for (int s = 0; s < kSlotCount; ++s) {
         QLineEdit* field = m_team[s];
         const QString text = toQt(state.slots[s]);
-        if (field->text() != text) {
+        if (field->text() != text || field->accessibleName().isEmpty()) {
             field->setText(text);
             field->setCursorPosition(0);
+            field->setAccessibleName(toQt(spokenSlotName(s, state.slots[s])));
         }
         const QColor colour = toQt(state.slotColours[s]);
         if (field->palette().color(QPalette::Base) != colour) {
@@ -384,10 +390,14 @@ void BracketWindow::refreshFromState() {
     m_undo->setEnabled(state.history.canUndo());
     m_redo->setEnabled(state.history.canRedo());
 
+    // The labels' names are what they show now.
     m_seasonLabel->setText(toQt(state.seasonLabel));
+    m_seasonLabel->setAccessibleName(m_seasonLabel->text());
     m_scoreLabel->setText(toQt(state.scoreText));
+    m_scoreLabel->setAccessibleName(m_scoreLabel->text());
     if (m_bracketNameLabel->text() != toQt(state.bracketName)) {
         m_bracketNameLabel->setText(toQt(state.bracketName));
+        m_bracketNameLabel->setAccessibleName(m_bracketNameLabel->text());
         m_bracketNameLabel->adjustSize();
         writeLayout();
     }

@@ -56,5 +56,26 @@ TEST(NeighbourSlot, EveryFieldIsReachable) {
     }
 }
 
+TEST(SpokenSlotName, NamesTheRoundThePlaceAndTheTeam) {
+    const struct {
+        int slot;
+        const char* team;
+        const char* spoken;
+    } cases[] = {
+        {0, "Duke", "Round of 64, slot 0: Duke"},
+        {63, "", "Round of 64, slot 63: empty"},
+        {70, "Northfield State", "Round of 32, slot 70: Northfield State"},
+        {95, "x", "Round of 32, slot 95: x"},
+        {96, "x", "Round of 16, slot 96: x"},
+        {112, "x", "Quarterfinals, slot 112: x"},
+        {123, "x", "Semifinals, slot 123: x"},
+        {124, "x", "Final, slot 124: x"},
+        {126, "Caf\u00e9", "Champion, slot 126: Caf\u00e9"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(spokenSlotName(c.slot, c.team), c.spoken);
+    }
+}
+
 }  // namespace
 }  // namespace pelmora

@@ -232,6 +232,11 @@ TEST_F(StandingsWindowTest, ARequestFillsTheTableTheBarsAndThePage) {
     EXPECT_EQ(column(3), (std::vector<std::string>{"50", "40", "20"}));
     EXPECT_EQ(column(4), (std::vector<std::string>{"60.0 %", "40.0 %", "0.0 %"}));
     EXPECT_EQ(column(5), (std::vector<std::string>{"", "", "Yes"}));
+    // What the bars draw is there for a screen reader too.
+    EXPECT_EQ(
+        child<PickBars>("pickBars")->accessibleDescription().toStdString(),
+        "Champion picks: Caf\u00e9 A&M 2, T1 1; Final Four picks: Caf\u00e9 A&M 3, T1 3, T2 3, "
+        "T3 3");
     EXPECT_TRUE(std::filesystem::exists(pool.file(kStandingsPage)));
     EXPECT_TRUE(child<QPushButton>("refreshButton")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("cancelButton")->isEnabled());
