@@ -58,6 +58,21 @@ check_installation() {
     done
     grep -q "<svg" "$share/icons/hicolor/scalable/apps/$id.svg" || fail "the scalable icon is no SVG"
 
+    grep -qx "Actions=keep-display;" "$entry" || fail "desktop entry lacks its actions"
+    grep -qx "Exec=pelmora --keep-display" "$entry" ||
+        fail "desktop entry lacks the start without the screen switch"
+
+    # The manual page reads, and the documents are where Debian keeps them.
+    local manual
+    manual=$(MANWIDTH=80 man -l "$share/man/man1/pelmora.1.gz" 2>&1) || fail "man: $manual"
+    grep -q "pelmora - run a bracket pool" <<<"$manual" || fail "manual page: $manual"
+    grep -q "EXIT STATUS" <<<"$manual" || fail "the manual page names no exit status"
+    head -1 "$share/doc/pelmora/copyright" |
+        grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+        fail "the copyright file is not machine-readable"
+    gzip -dc "$share/doc/pelmora/changelog.gz" | head -1 | grep -q "^pelmora ($version)" ||
+        fail "the change log does not begin with $version"
+
     # The installed program answers without a display, a home or any settings.
     local answer
     # (A sanitizer build keeps the sanitizers' options of the test run.)

@@ -21,6 +21,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+[ "$(field Homepage)" = https://pelmora.example.org ] || fail "Homepage: $(field Homepage)"
 description=$(field Description)
 [ "$(echo "$description" | wc -l)" -ge 2 ] || fail "Description has no long text"
 
@@ -35,6 +36,10 @@ done
 listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | LC_ALL=C sort)
 [ "$listed" = "$(cat "$here/installed_files.txt")" ] ||
     fail "package files differ:$(diff <(echo "$listed") "$here/installed_files.txt")"
+
+# Debian's own checks find no error in the package.
+lintian_said=$(lintian --fail-on error --suppress-tags-from-file /dev/null "$deb" 2>&1) ||
+    fail "lintian: $lintian_said"
 
 dpkg-deb -x "$deb" "$work/root"
 check_installation "$work/root" "$version" "$here/installed_files.txt"
