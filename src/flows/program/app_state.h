@@ -24,7 +24,9 @@ struct ComboState {
 // season name.
 struct OptionsState {
     PointTexts points = kDefaultPoints;
-    bool advance = true;  // chkAdvance
+    bool advance = true;  // advanceCheck
+    // "Keep the screen size": the settings store's keepDisplay, in force from the next start.
+    bool keepScreenSize = false;
     std::string seasonDir = "Season1";
 };
 
@@ -32,7 +34,7 @@ struct OptionsState {
 struct WizardState {
     std::string poolName;
     PointTexts points = kDefaultPoints;
-    bool downloadChosen = true;  // optDownLoad; false means optmanual
+    bool downloadChosen = true;  // downloadChoice; false means manualChoice
     bool connectionFound = false;
     // Step 2's progress label, bar and "Next >>" button.
     std::string progressText = "Download Progress:";

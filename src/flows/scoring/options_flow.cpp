@@ -9,6 +9,7 @@
 #include "core/scoring/point_validation.h"
 #include "flows/program/current_pool.h"
 #include "flows/scoring/score_bracket.h"
+#include "flows/shell/keep_display.h"
 
 namespace pelmora::options_dialog {
 
@@ -34,6 +35,7 @@ std::error_code readPointsOver(const std::string& path, PointTexts& points) {
 }  // namespace
 
 void onActivated(Context& ctx) {
+    ctx.state.options.keepScreenSize = storedKeepDisplay(ctx);
     if (const auto error = readPointsOver(settingsPath(ctx.state), ctx.state.options.points)) {
         ctx.prompter.message(kSettingsLoadError + describe(error));
     }
@@ -69,6 +71,7 @@ void save(Context& ctx) {
         ctx.windows.show(WindowId::Options);
         return;
     }
+    storeKeepDisplay(ctx, ctx.state.options.keepScreenSize);
     ctx.windows.hide(WindowId::Options);
     scoreBracketOnShow(ctx);
 }

@@ -7,15 +7,32 @@
 
 namespace pelmora {
 
-void readKeepDisplay(Context& ctx) {
+bool storedKeepDisplay(const Context& ctx) {
     if (ctx.store == nullptr) {
-        return;
+        return false;
     }
     const RegValue value =
         ctx.store->readValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, kKeepDisplayValue);
-    if (const auto* text = std::get_if<std::string>(&value);
-        text != nullptr && stripNul(*text) == "yes") {
+    const auto* text = std::get_if<std::string>(&value);
+    return text != nullptr && stripNul(*text) == "yes";
+}
+
+void readKeepDisplay(Context& ctx) {
+    if (storedKeepDisplay(ctx)) {
         ctx.state.display.keep = true;
+    }
+}
+
+void storeKeepDisplay(Context& ctx, bool keep) {
+    if (ctx.store == nullptr || storedKeepDisplay(ctx) == keep) {
+        return;
+    }
+    if (keep) {
+        ctx.store->createKey(HKEY_LOCAL_MACHINE, kSettingsKeyPath);
+        ctx.store->writeValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, kKeepDisplayValue, REG_SZ,
+                              "yes");
+    } else {
+        ctx.store->deleteValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, kKeepDisplayValue);
     }
 }
 

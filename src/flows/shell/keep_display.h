@@ -9,4 +9,10 @@ namespace pelmora {
 // text "yes" (exactly); anything else leaves the flag as it is.
 void readKeepDisplay(Context& ctx);
 
+// Whether the settings store's `keepDisplay` holds "yes".
+[[nodiscard]] bool storedKeepDisplay(const Context& ctx);
+
+// Stores `keepDisplay` as "yes", or removes it: the next start switches the screen or not.
+void storeKeepDisplay(Context& ctx, bool keep);
+
 }  // namespace pelmora

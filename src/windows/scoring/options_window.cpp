@@ -89,6 +89,15 @@ OptionsWindow::OptionsWindow(Context& ctx, QWidget* parent)
     connect(m_advance, &QCheckBox::toggled, this,
             [this](bool on) { m_ctx.state.options.advance = on; });
 
+    m_keepScreenSize = new QCheckBox("Keep the screen size", this);
+    m_keepScreenSize->setObjectName("keepScreenSizeCheck");
+    m_keepScreenSize->setAccessibleName(m_keepScreenSize->text());
+    m_keepScreenSize->setToolTip(
+        "From the next start, the screen is not switched to 1024 x 768 while Pelmora runs.");
+    m_keepScreenSize->setGeometry(twipsRect(240, 3480, 3180, 375));
+    connect(m_keepScreenSize, &QCheckBox::toggled, this,
+            [this](bool on) { m_ctx.state.options.keepScreenSize = on; });
+
     m_seasonLabel = addPlainLabel(this, "Season Name", twipsRect(480, 840, 1095, 255));
     m_seasonLabel->hide();
     m_seasonDir = new QLineEdit(this);
@@ -121,6 +130,7 @@ void OptionsWindow::refreshFromState() {
     m_baseDirectory->setText(base);
     m_baseDirectory->setToolTip(base);
     m_advance->setChecked(options.advance);
+    m_keepScreenSize->setChecked(options.keepScreenSize);
     setTextIfChanged(m_seasonDir, options.seasonDir);
 }
 

@@ -38,6 +38,7 @@ private:
     QGroupBox* m_frame = nullptr;
     std::array<QLineEdit*, 6> m_points{};
     QCheckBox* m_advance = nullptr;
+    QCheckBox* m_keepScreenSize = nullptr;
     QLabel* m_seasonLabel = nullptr;
     QLineEdit* m_seasonDir = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -8,6 +8,8 @@
 
 #include "flows/bracket/bracket_file.h"
 #include "flows/scoring/score_bracket.h"
+#include "flows/shell/keep_display.h"
+#include "flows/shell/settings_store.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 
@@ -157,6 +159,41 @@ TEST_F(OptionsFlowTest, LosingFocusValidatesOnlyThatField) {
     }
     EXPECT_EQ(t.state.options.points, (PointTexts{"0", "3", "1.5", "0", "1e999", "16"}));
     EXPECT_TRUE(t.prompter.shown.empty());
+}
+
+// "Keep the screen size" shows the store's keepDisplay, and a save stores it: "yes", or
+// no value at all; the next start reads it.
+TEST_F(OptionsFlowTest, KeepTheScreenSizeIsStoredForTheNextStart) {
+    TempDir home;
+    SettingsStore store(home.file("settings.conf"), t.prompter);
+    t.ctx.store = &store;
+    writeSettings("2\r\n5\r\n10\r\n15\r\n20\r\n30\r\n");
+    options_dialog::onActivated(t.ctx);
+    EXPECT_FALSE(t.state.options.keepScreenSize);
+
+    t.state.options.keepScreenSize = true;
+    options_dialog::save(t.ctx);
+    EXPECT_TRUE(storedKeepDisplay(t.ctx));
+    EXPECT_FALSE(t.state.display.keep);  // not for this run
+    TestContext next;
+    next.ctx.store = &store;
+    readKeepDisplay(next.ctx);
+    EXPECT_TRUE(next.state.display.keep);
+
+    t.state.options.keepScreenSize = false;
+    options_dialog::onActivated(t.ctx);
+    EXPECT_TRUE(t.state.options.keepScreenSize);
+    t.state.options.keepScreenSize = false;
+    options_dialog::save(t.ctx);
+    EXPECT_FALSE(storedKeepDisplay(t.ctx));
+    EXPECT_EQ(std::get<std::int32_t>(
+                  store.readValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, kKeepDisplayValue)),
+              kValueMissing);
+    // The store said nothing: the only messages are the scoring's, of a pool without results.
+    for (const std::string& text : t.prompter.messages()) {
+        EXPECT_NE(text.find("Score_Click"), std::string::npos) << text;
+    }
+    t.ctx.store = nullptr;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 std::set<std::string> namesUnder(QAccessibleInterface* root) {
     std::set<std::string> names;
     std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node,
-                                                              int depth) {
+                                                               int depth) {
         if (node == nullptr || depth > 12) {
             return;
         }
@@ -84,8 +84,8 @@ TEST_F(AccessibilityTest, NamesFollowWhatTheWindowShows) {
 // The pool and player boxes are tied to their labels: a screen reader says the label
 // with the box's text.
 TEST_F(AccessibilityTest, TheBoxesAreTiedToTheirLabels) {
-    for (const auto& [box, label] : {std::pair{"poolBox", "Current Pool:"},
-                                     std::pair{"playerBox", "Current Player:"}}) {
+    for (const auto& [box, label] :
+         {std::pair{"poolBox", "Current Pool:"}, std::pair{"playerBox", "Current Player:"}}) {
         auto* combo = window->findChild<QComboBox*>(QString::fromLatin1(box));
         ASSERT_NE(combo, nullptr);
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(combo);
