@@ -45,7 +45,10 @@ std::string keyboardShortcutsText() {
            "Arrow keys\tmove between the teams\n"
            "Space, Enter\tpick the team (as a click)\n"
            "Tab, Shift+Tab\tmove between the buttons, the boxes and the chart\n"
-           "Escape\tclose a dialog or window";
+           "Escape\tclose a dialog or window\n"
+           "\n"
+           "In Standings and Chances:\n"
+           "Ctrl+1 to Ctrl+6\tsort by a column; again, the other way round";
 }
 
 std::string aboutText(const std::string& toolkitVersion) {
