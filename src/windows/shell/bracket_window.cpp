@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -604,7 +605,7 @@ bool BracketWindow::fieldKey(int slot, const QKeyEvent& key) {
     }
     const int next = neighbourSlot(slot, *step);
     if (next != slot) {
-        m_team[next]->setFocus(Qt::TabFocusReason);
+        m_team[next]->setFocus(Qt::OtherFocusReason);
     }
     return true;
 }
@@ -614,6 +615,11 @@ bool BracketWindow::fieldEvent(int slot, QEvent* event) {
         case QEvent::FocusIn:
             setChartStop(slot);
             ringFocusedField();
+            // A field that takes no typing shows no selection: the Tab key would select
+            // its whole text once the field has taken the focus.
+            if (m_team[slot]->isReadOnly()) {
+                QMetaObject::invokeMethod(m_team[slot], &QLineEdit::deselect, Qt::QueuedConnection);
+            }
             return false;
         case QEvent::FocusOut:
             ringFocusedField();
