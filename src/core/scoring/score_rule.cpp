@@ -1,11 +1,14 @@
 #include "core/scoring/score_rule.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
+
+#include "core/bracket/pick_rounds.h"
 
 namespace pelmora {
 
@@ -102,22 +105,7 @@ std::error_code pointValues(const PointTexts& texts, PointValues& values) {
 }
 
 int roundOfSlot(int slot) {
-    if (slot < 96) {
-        return 0;
-    }
-    if (slot < 112) {
-        return 1;
-    }
-    if (slot < 120) {
-        return 2;
-    }
-    if (slot < 124) {
-        return 3;
-    }
-    if (slot < 126) {
-        return 4;
-    }
-    return 5;
+    return pickRoundOfSlot(std::clamp(slot, kFirstRoundSlots, kChampionSlot));
 }
 
 namespace {
@@ -173,8 +161,10 @@ std::error_code pointsAvailable(const PointValues& points, int& available) {
             return std::make_error_code(std::errc::invalid_argument);
         }
     }
-    const double sum =
-        32 * points[0] + 16 * points[1] + 8 * points[2] + 4 * points[3] + 2 * points[4] + points[5];
+    double sum = 0;  // round by round, as many times as the round has slots
+    for (const PickRound& round : kPickRounds) {
+        sum += round.slotCount * points[round.number];
+    }
     const double rounded = roundHalfEven(sum);
     if (!(rounded >= kMinTotal && rounded <= kMaxTotal)) {
         return std::make_error_code(std::errc::value_too_large);

@@ -6,6 +6,7 @@
 #include <map>
 #include <thread>
 
+#include "core/bracket/pick_rounds.h"
 #include "core/scoring/exact_walk.h"
 #include "core/scoring/outcome_draw.h"
 #include "core/scoring/outcome_scorer.h"
@@ -273,7 +274,7 @@ std::vector<PickCount> championPicks(const std::vector<StandingsPlayer>& players
 }
 
 std::vector<PickCount> finalFourPicks(const std::vector<StandingsPlayer>& players) {
-    return countPicks(players, 120, 123);
+    return countPicks(players, kFinalFourRound.firstSlot, kFinalFourRound.lastSlot());
 }
 
 std::vector<std::size_t> standingsOrder(const Standings& standings) {
