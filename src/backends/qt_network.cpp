@@ -296,18 +296,22 @@ QtNetwork::Fetched QtNetwork::fetch(const std::string& url, Purpose purpose) {
         reply->abort();
         return got;
     }
+    takeFinishedReply(*reply, purpose, got);
+    return got;
+}
+
+void QtNetwork::takeFinishedReply(QNetworkReply& reply, Purpose purpose, Fetched& got) const {
     if (!got.tooLarge && !got.stalled && purpose == Purpose::Download &&
-        reply->error() == QNetworkReply::NoError) {
-        got.body += reply->readAll();
+        reply.error() == QNetworkReply::NoError) {
+        got.body += reply.readAll();
         got.tooLarge = got.body.size() > m_limits.maxBytes;
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
         got.answered = true;
         got.status = status.toInt();
     }
-    got.error = reply->error();
-    return got;
+    got.error = reply.error();
 }
 
 }  // namespace pelmora

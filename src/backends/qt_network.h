@@ -61,6 +61,8 @@ private:
     Fetched fetch(const std::string& url, Purpose purpose);
     // Why a fetched download is no answer to store; none when it is one.
     static std::optional<DownloadResult> failureOf(const Fetched& got);
+    // The rest of a finished reply's answer, its status and its error.
+    void takeFinishedReply(QNetworkReply& reply, Purpose purpose, Fetched& got) const;
     // Takes the time one request waited from the running exchange's time.
     void chargeExchange(std::chrono::milliseconds waited, bool overdue);
 
