@@ -29,23 +29,6 @@ OutcomeDrawer::OutcomeDrawer(const OutcomeTree& tree) : m_tree(tree) {
     }
 }
 
-void OutcomeDrawer::draw(std::mt19937_64& rng, std::vector<int>& choice) const {
-    Winners winner = m_tree.fixed;
-    if (winner[kChampionSlot] < 0) {
-        winner[kChampionSlot] = pick(kChampionSlot, rng, -1);
-    }
-    for (int s = kChampionSlot; s >= kFirstRoundSlots; --s) {
-        if (lowerFeederSlot(s) >= kFirstRoundSlots) {
-            drawFeeders(s, rng, winner);
-        }
-    }
-    choice.resize(m_tree.undecided.size());
-    for (std::size_t d = 0; d < choice.size(); ++d) {
-        const int slot = m_tree.undecided[d];
-        choice[d] = m_tree.positionOf(slot, winner[slot]);
-    }
-}
-
 void OutcomeDrawer::drawFeeders(int slot, std::mt19937_64& rng, Winners& winner) const {
     const int a = lowerFeederSlot(slot);
     const int b = a + 1;
@@ -84,6 +67,23 @@ int OutcomeDrawer::pick(int slot, std::mt19937_64& rng, int notTeam) const {
         if (candidates[c] != notTeam) {
             return candidates[c];
         }
+    }
+}
+
+void OutcomeDrawer::draw(std::mt19937_64& rng, std::vector<int>& choice) const {
+    Winners winner = m_tree.fixed;
+    if (winner[kChampionSlot] < 0) {
+        winner[kChampionSlot] = pick(kChampionSlot, rng, -1);
+    }
+    for (int s = kChampionSlot; s >= kFirstRoundSlots; --s) {
+        if (lowerFeederSlot(s) >= kFirstRoundSlots) {
+            drawFeeders(s, rng, winner);
+        }
+    }
+    choice.resize(m_tree.undecided.size());
+    for (std::size_t d = 0; d < choice.size(); ++d) {
+        const int slot = m_tree.undecided[d];
+        choice[d] = m_tree.positionOf(slot, winner[slot]);
     }
 }
 

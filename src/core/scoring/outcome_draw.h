@@ -23,8 +23,10 @@ public:
 private:
     using Winners = std::array<int, kSlotCount>;
 
-    // The winners of the two feeders of `slot`, whose own winner is drawn already.
-    void drawFeeders(int slot, std::mt19937_64& rng, Winners& winner) const;
+    // The winners of the two feeders of `slot`, whose own winner is drawn already. Inlined
+    // into draw: it runs for every game of every drawn outcome.
+    [[gnu::always_inline]] inline void drawFeeders(int slot, std::mt19937_64& rng,
+                                                   Winners& winner) const;
     // A team for `slot` by the number of outcomes leading to it, never `notTeam` (whose
     // own outcomes are counted elsewhere).
     int pick(int slot, std::mt19937_64& rng, int notTeam) const;
