@@ -1,6 +1,8 @@
 // The standings of generated pools: BM_Standings/<players>/<undecided games>, the last
 // <undecided> games of the results open (7: eight teams left, 15: sixteen left, the Sweet
 // 16), the rest played out consistently; every player has a consistent random bracket.
+// BM_Standings counts whole points; BM_StandingsFractional the same pools with points of
+// a half, which the engine adds slot by slot and rounds after each addition.
 // maxRssMiB is the process's peak resident memory after the run (the 1,000-player pools
 // run first, so that their figures show the memory does not grow with the outcomes).
 #include <benchmark/benchmark.h>
@@ -61,10 +63,9 @@ double maxRssMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void BM_Standings(benchmark::State& state) {
+void runStandings(benchmark::State& state, const PointValues& points) {
     const Pool pool =
         generatedPool(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const PointValues points{2, 5, 10, 15, 20, 30};
     std::uint64_t outcomes = 0;
     for (auto _ : state) {
         const Standings standings = computeStandings(pool.results, pool.players, points);
@@ -79,18 +80,30 @@ void BM_Standings(benchmark::State& state) {
     state.counters["maxRssMiB"] = maxRssMiB();
 }
 
-BENCHMARK(BM_Standings)
-    ->ArgNames({"players", "undecided"})
-    ->Args({1000, 7})
-    ->Args({1000, 15})
-    ->Args({1000, 24})
-    // Beyond 2^24 outcomes: 1,000,000 drawn.
-    ->Args({1000, 31})
-    ->Args({10000, 7})
-    ->Args({10000, 15})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+void BM_Standings(benchmark::State& state) {
+    runStandings(state, PointValues{2, 5, 10, 15, 20, 30});
+}
+
+void BM_StandingsFractional(benchmark::State& state) {
+    runStandings(state, PointValues{1.5, 2.5, 5.5, 7.5, 10.5, 15.5});
+}
+
+void poolSizes(benchmark::internal::Benchmark* bench) {
+    bench->ArgNames({"players", "undecided"})
+        ->Args({1000, 7})
+        ->Args({1000, 15})
+        ->Args({1000, 24})
+        // Beyond 2^24 outcomes: 1,000,000 drawn.
+        ->Args({1000, 31})
+        ->Args({10000, 7})
+        ->Args({10000, 15})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MeasureProcessCPUTime();
+}
+
+BENCHMARK(BM_Standings)->Apply(poolSizes);
+BENCHMARK(BM_StandingsFractional)->Apply(poolSizes);
 
 }  // namespace
 

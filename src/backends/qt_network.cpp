@@ -103,44 +103,174 @@ void QtNetwork::interrupt() {
     }
 }
 
-int QtNetwork::downloadToFile(const std::string& url, const std::string& path) {
-    const Fetched got = fetch(url, Purpose::Download);
-    if (got.interrupted) {
-        return QNetworkReply::OperationCanceledError;
-    }
-    if (got.tooLarge) {
-        return QNetworkReply::UnknownContentError;
-    }
-    if (got.stalled) {
-        return QNetworkReply::TimeoutError;
-    }
-    if (got.answered && (got.status < 200 || got.status > 299)) {
-        return got.status;
-    }
-    if (got.error != QNetworkReply::NoError) {
-        return got.error;
-    }
-    if (!got.answered) {
-        // Not an HTTP answer (another scheme): nothing is stored.
-        return QNetworkReply::ProtocolUnknownError;
-    }
-    const auto error =
-        writeFileAtomic(path, std::string_view(got.body.constData(), got.body.size()));
-    return error ? -error.value() : 0;
-}
+namespace {
 
-QtNetwork::Fetched QtNetwork::fetch(const std::string& url, Purpose purpose) {
+// The request of `url`, always from the network, never cached. The probe counts any
+// answer, a redirection included; a download follows a redirection only to the same
+// scheme, host and port.
+QNetworkRequest requestFor(const std::string& url, bool probe) {
     QNetworkRequest request(QUrl(QString::fromStdString(url)));
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromUtf8(kProgramTitle));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // The probe counts any answer, a redirection included; a download follows a
-    // redirection only to the same scheme, host and port.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         purpose == Purpose::Probe ? QNetworkRequest::ManualRedirectPolicy
-                                                   : QNetworkRequest::SameOriginRedirectPolicy);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute,
+        probe ? QNetworkRequest::ManualRedirectPolicy : QNetworkRequest::SameOriginRedirectPolicy);
+    return request;
+}
 
+}  // namespace
+
+// Why a fetch is no answer to store, if it is not.
+std::optional<DownloadResult> QtNetwork::failureOf(const Fetched& got) {
+    if (got.interrupted) {
+        return DownloadResult::networkError(QNetworkReply::OperationCanceledError);
+    }
+    if (got.tooLarge) {
+        return DownloadResult::networkError(QNetworkReply::UnknownContentError);
+    }
+    if (got.stalled) {
+        return DownloadResult::networkError(QNetworkReply::TimeoutError);
+    }
+    if (got.answered && (got.status < 200 || got.status > 299)) {
+        return DownloadResult::httpStatus(got.status);
+    }
+    if (got.error != QNetworkReply::NoError) {
+        return DownloadResult::networkError(got.error);
+    }
+    if (!got.answered) {
+        // Not an HTTP answer (another scheme): nothing is stored.
+        return DownloadResult::networkError(QNetworkReply::ProtocolUnknownError);
+    }
+    return std::nullopt;
+}
+
+DownloadResult QtNetwork::downloadToFile(const std::string& url, const std::string& path) {
+    const Fetched got = fetch(url, Purpose::Download);
+    if (const auto failure = failureOf(got)) {
+        return *failure;
+    }
+    const auto error =
+        writeFileAtomic(path, std::string_view(got.body.constData(), got.body.size()));
+    return error ? DownloadResult::systemError(error.value()) : DownloadResult::stored();
+}
+
+// Waits for one reply in a local event loop that takes no user input, and notes what
+// came. The reply is ended when no progress comes for the stall limit, when the time
+// allowed is over, or when the answer grows beyond the size limit; the probe ends it at
+// its first status line.
+class QtNetwork::ReplyWait {
+public:
+    ReplyWait(QNetworkReply* reply, Purpose purpose, const NetworkLimits& limits,
+              std::chrono::milliseconds allowed, Fetched& got)
+        : m_reply(reply), m_purpose(purpose), m_limits(limits), m_got(got) {
+        m_stall.setSingleShot(true);
+        m_stall.setInterval(limits.stallLimit);
+        m_overall.setSingleShot(true);
+        m_overall.setTimerType(Qt::PreciseTimer);
+        m_overall.setInterval(allowed);
+        watchTimers();
+        watchReply();
+    }
+    ~ReplyWait() { detach(); }
+    ReplyWait(const ReplyWait&) = delete;
+    ReplyWait& operator=(const ReplyWait&) = delete;
+
+    // Runs the loop until the reply has finished or the loop was told to end; `running`
+    // names the reply meanwhile.
+    void run(QNetworkReply*& running) {
+        if (!m_reply->isFinished()) {
+            m_stall.start();
+            m_overall.start();
+            running = m_reply;
+            m_loop.exec(QEventLoop::ExcludeUserInputEvents);
+            running = nullptr;
+        }
+        m_stall.stop();
+        m_overall.stop();
+    }
+
+    // True when the time allowed ran out.
+    [[nodiscard]] bool overdue() const { return m_overdue; }
+
+    // No more of the reply's signals reach the wait.
+    void detach() { QObject::disconnect(m_reply, nullptr, &m_loop, nullptr); }
+
+private:
+    void stop() {
+        if (m_reply->isRunning()) {
+            m_reply->abort();
+        }
+    }
+
+    void tooSlow() {
+        m_got.stalled = true;
+        stop();
+    }
+
+    void watchTimers() {
+        QObject::connect(&m_stall, &QTimer::timeout, &m_loop, [this] { tooSlow(); });
+        QObject::connect(&m_overall, &QTimer::timeout, &m_loop, [this] {
+            m_overdue = true;
+            tooSlow();
+        });
+    }
+
+    void watchReply() {
+        QObject::connect(m_reply, &QNetworkReply::metaDataChanged, &m_loop,
+                         [this] { headersCame(); });
+        QObject::connect(m_reply, &QNetworkReply::readyRead, &m_loop, [this] { bytesCame(); });
+        QObject::connect(m_reply, &QNetworkReply::downloadProgress, &m_loop,
+                         [this] { m_stall.start(); });
+        QObject::connect(m_reply, &QNetworkReply::finished, &m_loop, &QEventLoop::quit);
+    }
+
+    void headersCame() {
+        m_stall.start();
+        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            return;
+        }
+        m_got.answered = true;
+        m_got.status = status.toInt();
+        if (m_purpose == Purpose::Probe) {
+            stop();
+            return;
+        }
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > m_limits.maxBytes) {
+            m_got.tooLarge = true;
+            stop();
+        }
+    }
+
+    void bytesCame() {
+        m_stall.start();
+        m_got.body += m_reply->readAll();
+        if (m_got.body.size() > m_limits.maxBytes) {
+            m_got.tooLarge = true;
+            stop();
+        }
+    }
+
+    QNetworkReply* m_reply;
+    Purpose m_purpose;
+    const NetworkLimits& m_limits;
+    Fetched& m_got;
+    QEventLoop m_loop;
+    QTimer m_stall;
+    QTimer m_overall;
+    bool m_overdue = false;
+};
+
+void QtNetwork::chargeExchange(std::chrono::milliseconds waited, bool overdue) {
+    if (m_exchangeLeft) {
+        *m_exchangeLeft = overdue ? std::chrono::milliseconds::zero() : *m_exchangeLeft - waited;
+    }
+}
+
+QtNetwork::Fetched QtNetwork::fetch(const std::string& url, Purpose purpose) {
     Fetched got;
     if (m_interrupted) {
         got.error = QNetworkReply::OperationCanceledError;
@@ -153,95 +283,35 @@ QtNetwork::Fetched QtNetwork::fetch(const std::string& url, Purpose purpose) {
     }
     QElapsedTimer waited;
     waited.start();
-    QEventLoop loop;
-    QTimer stall;
-    stall.setSingleShot(true);
-    stall.setInterval(m_limits.stallLimit);
-    QTimer overall;
-    overall.setSingleShot(true);
-    overall.setTimerType(Qt::PreciseTimer);
-    overall.setInterval(allowed);
-    bool overdue = false;
-    std::unique_ptr<QNetworkReply> reply(m_manager->get(request));
-    QNetworkReply* r = reply.get();
-    const auto stop = [r] {
-        if (r->isRunning()) {
-            r->abort();
-        }
-    };
-
-    const auto tooSlow = [&got, stop] {
-        got.stalled = true;
-        stop();
-    };
-    QObject::connect(&stall, &QTimer::timeout, &loop, tooSlow);
-    QObject::connect(&overall, &QTimer::timeout, &loop, [&overdue, tooSlow] {
-        overdue = true;
-        tooSlow();
-    });
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &loop, [&, r] {
-        stall.start();
-        const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            return;
-        }
-        got.answered = true;
-        got.status = status.toInt();
-        if (purpose == Purpose::Probe) {
-            stop();
-            return;
-        }
-        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > m_limits.maxBytes) {
-            got.tooLarge = true;
-            stop();
-        }
-    });
-    QObject::connect(r, &QNetworkReply::readyRead, &loop, [&, r] {
-        stall.start();
-        got.body += r->readAll();
-        if (got.body.size() > m_limits.maxBytes) {
-            got.tooLarge = true;
-            stop();
-        }
-    });
-    QObject::connect(r, &QNetworkReply::downloadProgress, &loop, [&stall] { stall.start(); });
-    QObject::connect(r, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-
-    if (!r->isFinished()) {
-        stall.start();
-        overall.start();
-        m_running = r;
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        m_running = nullptr;
-    }
-    stall.stop();
-    overall.stop();
-    if (m_exchangeLeft) {
-        *m_exchangeLeft = overdue ? std::chrono::milliseconds::zero()
-                                  : *m_exchangeLeft - std::chrono::milliseconds(waited.elapsed());
-    }
-    if (!r->isFinished()) {
+    std::unique_ptr<QNetworkReply> reply(
+        m_manager->get(requestFor(url, purpose == Purpose::Probe)));
+    ReplyWait wait(reply.get(), purpose, m_limits, allowed, got);
+    wait.run(m_running);
+    chargeExchange(std::chrono::milliseconds(waited.elapsed()), wait.overdue());
+    wait.detach();
+    if (!reply->isFinished()) {
         // The wait ended early: the program is closing (its event loops were told to
         // end), or something else quit the loop. What came so far is no answer.
         got.interrupted = true;
-        QObject::disconnect(r, nullptr, &loop, nullptr);
-        r->abort();
+        reply->abort();
         return got;
     }
+    takeFinishedReply(*reply, purpose, got);
+    return got;
+}
+
+void QtNetwork::takeFinishedReply(QNetworkReply& reply, Purpose purpose, Fetched& got) const {
     if (!got.tooLarge && !got.stalled && purpose == Purpose::Download &&
-        r->error() == QNetworkReply::NoError) {
-        got.body += r->readAll();
+        reply.error() == QNetworkReply::NoError) {
+        got.body += reply.readAll();
         got.tooLarge = got.body.size() > m_limits.maxBytes;
     }
-    const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
         got.answered = true;
         got.status = status.toInt();
     }
-    got.error = r->error();
-    QObject::disconnect(r, nullptr, &loop, nullptr);
-    return got;
+    got.error = reply.error();
 }
 
 }  // namespace pelmora

@@ -25,13 +25,13 @@ struct NetworkLimits {
 // The downloads over Qt Network. Each request blocks the caller in a local event loop
 // that keeps windows repainting but takes no user input.
 //
-// Failure codes of downloadToFile: the HTTP status when the server answered with one
-// that is not a success; a request ended for want of progress gives
-// QNetworkReply::TimeoutError, as does one over the overall limit; an answer over the
-// size limit QNetworkReply::UnknownContentError; a request whose wait was cut short (the
-// program closing while it ran) QNetworkReply::OperationCanceledError, and nothing is
-// written; any other failure Qt's network error number; a file that cannot be written
-// the system's error number, negated.
+// Failures of downloadToFile: an HTTP status when the server answered with one that is
+// not a success; otherwise a network error, Qt's error number: a request ended for want
+// of progress gives QNetworkReply::TimeoutError, as does one over the overall limit; an
+// answer over the size limit QNetworkReply::UnknownContentError; a request whose wait was
+// cut short (the program closing while it ran) QNetworkReply::OperationCanceledError, and
+// nothing is written; an answer that is not HTTP QNetworkReply::ProtocolUnknownError; a
+// file that cannot be written a system error with the system's error number.
 //
 // Create it after the application object: its requests run in the application's event
 // loop.
@@ -50,14 +50,21 @@ public:
     // Ends the exchange that is running, if any, as failed, and fails every later one at
     // once: the program is ending.
     void interrupt();
-    int downloadToFile(const std::string& url, const std::string& path) override;
+    DownloadResult downloadToFile(const std::string& url, const std::string& path) override;
     void beginExchange() override;
     void endExchange() override;
 
 private:
     struct Fetched;
+    class ReplyWait;
     enum class Purpose { Probe, Download };
     Fetched fetch(const std::string& url, Purpose purpose);
+    // Why a fetched download is no answer to store; none when it is one.
+    static std::optional<DownloadResult> failureOf(const Fetched& got);
+    // The rest of a finished reply's answer, its status and its error.
+    void takeFinishedReply(QNetworkReply& reply, Purpose purpose, Fetched& got) const;
+    // Takes the time one request waited from the running exchange's time.
+    void chargeExchange(std::chrono::milliseconds waited, bool overdue);
 
     NetworkLimits m_limits;
     // The time the running exchange may still wait; none outside an exchange.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ constexpr NetworkLimits kTestLimits{300ms, 1024 * 1024, 120s};
 
 const QByteArray kInitial =
     QByteArray::fromStdString("Duke\r\nYale\r\nSt. Mary's, Calif.\r\n\xe9\xe8\0tail"s);
+
+}  // namespace
+
+// How a failing comparison shows a result.
+void PrintTo(const DownloadResult& result, std::ostream* out) {
+    static const char* const kKinds[] = {"stored", "HTTP status", "network error", "system error"};
+    *out << kKinds[static_cast<int>(result.kind)] << " " << result.code;
+}
+
+namespace {
 
 class QtNetworkTest : public ::testing::Test {
 protected:
@@ -57,8 +68,10 @@ TEST_F(QtNetworkTest, BothBracketsAreStoredExactlyAsServed) {
     server.route("/initial.html", 200, kInitial);
     server.route("/results.html", 200, results);
 
-    EXPECT_EQ(network.downloadToFile(url("/initial.html"), dir.file("initial.bkt")), 0);
-    EXPECT_EQ(network.downloadToFile(url("/results.html"), dir.file("results.bkt")), 0);
+    EXPECT_EQ(network.downloadToFile(url("/initial.html"), dir.file("initial.bkt")),
+              DownloadResult::stored());
+    EXPECT_EQ(network.downloadToFile(url("/results.html"), dir.file("results.bkt")),
+              DownloadResult::stored());
 
     EXPECT_EQ(readBytes(dir.file("initial.bkt")), kInitial.toStdString());
     EXPECT_EQ(readBytes(dir.file("results.bkt")), results.toStdString());
@@ -75,7 +88,8 @@ TEST_F(QtNetworkTest, BothBracketsAreStoredExactlyAsServed) {
 TEST_F(QtNetworkTest, AnAnswerWithoutLengthUpToTheLimitIsStoredWhole) {
     const QByteArray body(1024 * 1024, 'x');
     server.route("/results.html", 200, body, Behaviour::AnswerWithoutLength);
-    EXPECT_EQ(network.downloadToFile(url("/results.html"), dir.file("results.bkt")), 0);
+    EXPECT_EQ(network.downloadToFile(url("/results.html"), dir.file("results.bkt")),
+              DownloadResult::stored());
     EXPECT_EQ(readBytes(dir.file("results.bkt")), body.toStdString());
 }
 
@@ -94,39 +108,65 @@ TEST_F(QtNetworkTest, AFailedDownloadGivesItsCodeAndLeavesTheOldFileWhole) {
 
     struct Case {
         std::string url;
-        int code;
+        DownloadResult result;
+    };
+    const auto networkError = [](QNetworkReply::NetworkError error) {
+        return DownloadResult::networkError(error);
     };
     const std::vector<Case> cases{
-        {url("/initial.html"), 404},
-        {url("/broken.html"), 500},
-        {refused, QNetworkReply::ConnectionRefusedError},
-        {url("/silent.html"), QNetworkReply::TimeoutError},
-        {url("/half.html"), QNetworkReply::TimeoutError},
-        {url("/big.html"), QNetworkReply::UnknownContentError},
-        {url("/big-unannounced.html"), QNetworkReply::UnknownContentError},
-        {url("/moved.html"), 302},
+        {url("/initial.html"), DownloadResult::httpStatus(404)},
+        {url("/broken.html"), DownloadResult::httpStatus(500)},
+        {refused, networkError(QNetworkReply::ConnectionRefusedError)},
+        {url("/silent.html"), networkError(QNetworkReply::TimeoutError)},
+        {url("/half.html"), networkError(QNetworkReply::TimeoutError)},
+        {url("/big.html"), networkError(QNetworkReply::UnknownContentError)},
+        {url("/big-unannounced.html"), networkError(QNetworkReply::UnknownContentError)},
+        {url("/moved.html"), DownloadResult::httpStatus(302)},
     };
     const std::string old = "old results\r\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         writeBytes(dir.file("results.bkt"), old);
-        EXPECT_EQ(network.downloadToFile(c.url, dir.file("results.bkt")), c.code);
+        EXPECT_EQ(network.downloadToFile(c.url, dir.file("results.bkt")), c.result);
         EXPECT_EQ(readBytes(dir.file("results.bkt")), old);
         EXPECT_EQ(filesInDir(), std::vector<std::string>{"results.bkt"});
     }
 }
 
+TEST_F(QtNetworkTest, AnHttpStatus301AndTheNetworkError301AreToldApart) {
+    // Qt's ProtocolUnknownError is 301, the number of the HTTP status "Moved Permanently".
+    static_assert(QNetworkReply::ProtocolUnknownError == 301);
+    const std::string elsewhere =
+        "http://127.0.0.1:" + std::to_string(NetworkTestServer::closedPort()) + "/results.html";
+    server.route("/moved.html", 301, "", Behaviour::Answer, QByteArray::fromStdString(elsewhere));
+    const std::string old = "old results\r\n";
+    writeBytes(dir.file("results.bkt"), old);
+
+    const DownloadResult moved =
+        network.downloadToFile(url("/moved.html"), dir.file("results.bkt"));
+    const DownloadResult otherScheme =
+        network.downloadToFile("gopher://127.0.0.1/results.html", dir.file("results.bkt"));
+
+    EXPECT_EQ(moved, DownloadResult::httpStatus(301));
+    EXPECT_EQ(otherScheme, DownloadResult::networkError(QNetworkReply::ProtocolUnknownError));
+    EXPECT_NE(moved, otherScheme);
+    EXPECT_EQ(moved.shownNumber(), otherScheme.shownNumber());  // the message shows " 301"
+    EXPECT_EQ(readBytes(dir.file("results.bkt")), old);
+    EXPECT_EQ(server.requests().size(), 1);  // the other scheme never reached the server
+}
+
 TEST_F(QtNetworkTest, ARedirectionOnTheSameServerIsFollowed) {
     server.route("/results.html", 301, "", Behaviour::Answer, server.baseUrl() + "/r2.html");
     server.route("/r2.html", 200, kInitial);
-    EXPECT_EQ(network.downloadToFile(url("/results.html"), dir.file("results.bkt")), 0);
+    EXPECT_EQ(network.downloadToFile(url("/results.html"), dir.file("results.bkt")),
+              DownloadResult::stored());
     EXPECT_EQ(readBytes(dir.file("results.bkt")), kInitial.toStdString());
 }
 
 TEST_F(QtNetworkTest, AFileThatCannotBeWrittenGivesTheNegatedSystemError) {
     server.route("/results.html", 200, kInitial);
     EXPECT_EQ(network.downloadToFile(url("/results.html"), dir.file("missing/results.bkt")),
-              -ENOENT);
+              DownloadResult::systemError(ENOENT));
 }
 
 TEST_F(QtNetworkTest, TheProbeCountsAnyAnswerOfTheSite) {
@@ -163,7 +203,7 @@ TEST_F(QtNetworkTest, AServerThatDripsBytesFailsAtTheOverallLimit) {
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(dripped.downloadToFile(url("/results.html"), dir.file("results.bkt")),
-              QNetworkReply::TimeoutError);
+              DownloadResult::networkError(QNetworkReply::TimeoutError));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 900ms);  // not the stall limit
     EXPECT_LT(took, 10s);
@@ -182,7 +222,8 @@ TEST_F(QtNetworkTest, TheOverallLimitCoversEveryRequestOfAnExchange) {
     const std::string old = "old results\r\n";
 
     writeBytes(dir.file("results.bkt"), old);
-    EXPECT_EQ(limited.downloadToFile(url("/results.html"), dir.file("results.bkt")), 0);
+    EXPECT_EQ(limited.downloadToFile(url("/results.html"), dir.file("results.bkt")),
+              DownloadResult::stored());
     EXPECT_EQ(readBytes(dir.file("results.bkt")), body.toStdString());
 
     writeBytes(dir.file("results.bkt"), old);
@@ -191,7 +232,7 @@ TEST_F(QtNetworkTest, TheOverallLimitCoversEveryRequestOfAnExchange) {
         EXPECT_FALSE(limited.openUrl(url("/silent")));
     }
     EXPECT_EQ(limited.downloadToFile(url("/results.html"), dir.file("results.bkt")),
-              QNetworkReply::TimeoutError);
+              DownloadResult::networkError(QNetworkReply::TimeoutError));
     EXPECT_EQ(readBytes(dir.file("results.bkt")), old);
     // Once the exchange has used up its time, its next request fails at once.
     EXPECT_FALSE(limited.openUrl(url("/")));
@@ -199,7 +240,8 @@ TEST_F(QtNetworkTest, TheOverallLimitCoversEveryRequestOfAnExchange) {
 
     // The next exchange has the whole limit again.
     limited.beginExchange();
-    EXPECT_EQ(limited.downloadToFile(url("/results.html"), dir.file("results.bkt")), 0);
+    EXPECT_EQ(limited.downloadToFile(url("/results.html"), dir.file("results.bkt")),
+              DownloadResult::stored());
     limited.endExchange();
     EXPECT_EQ(readBytes(dir.file("results.bkt")), body.toStdString());
 }
@@ -218,7 +260,7 @@ TEST_F(QtNetworkTest, AnInterruptedDownloadLeavesTheOldFileByteForByte) {
     // the request's own included, is ended.
     QTimer::singleShot(300ms, &app, [] { QCoreApplication::exit(0); });
     EXPECT_EQ(network.downloadToFile(url("/results.html"), dir.file("results.bkt")),
-              QNetworkReply::OperationCanceledError);
+              DownloadResult::networkError(QNetworkReply::OperationCanceledError));
     EXPECT_EQ(readBytes(dir.file("results.bkt")), old);
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"results.bkt"});
 
@@ -226,7 +268,7 @@ TEST_F(QtNetworkTest, AnInterruptedDownloadLeavesTheOldFileByteForByte) {
     // fails too, and writes nothing.
     EXPECT_FALSE(network.openUrl(url("/")));
     EXPECT_EQ(network.downloadToFile(url("/results.html"), dir.file("results.bkt")),
-              QNetworkReply::OperationCanceledError);
+              DownloadResult::networkError(QNetworkReply::OperationCanceledError));
     EXPECT_EQ(readBytes(dir.file("results.bkt")), old);
 }
 

@@ -16,7 +16,7 @@ namespace pelmora::test {
 class FakeNetworkPort : public NetworkPort {
 public:
     struct Resource {
-        int code = 0;
+        DownloadResult result;  // a failure, or stored: the bytes are written
         std::string bytes;
     };
 
@@ -44,22 +44,22 @@ public:
         return probeAnswers;
     }
     void closeSession() override { calls.push_back("close"); }
-    int downloadToFile(const std::string& url, const std::string& path) override {
+    DownloadResult downloadToFile(const std::string& url, const std::string& path) override {
         calls.push_back("download " + url + " -> " + path);
         if (onRequest) {
             onRequest(url);
         }
         auto it = resources.find(url);
         if (it == resources.end()) {
-            return 404;
+            return DownloadResult::httpStatus(404);
         }
-        if (it->second.code != 0) {
-            return it->second.code;
+        if (!it->second.result.isStored()) {
+            return it->second.result;
         }
         if (const auto error = writeFileAtomic(path, it->second.bytes)) {
-            return -error.value();
+            return DownloadResult::systemError(error.value());
         }
-        return 0;
+        return DownloadResult::stored();
     }
 };
 

@@ -21,7 +21,7 @@ using BracketViews = std::array<std::string_view, kSlotCount>;
 // The slot into which the winner of `slot` moves. Slots 2k and 2k+1 share parent
 // 64 + k; parentSlot(126) is 127, which is no slot.
 [[nodiscard]] constexpr int parentSlot(int slot) {
-    return 64 + slot / 2;
+    return kFirstRoundSlots + slot / 2;
 }
 
 }  // namespace pelmora

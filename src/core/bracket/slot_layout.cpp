@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/bracket/pick_rounds.h"
+
 namespace pelmora {
 
 namespace {
@@ -16,7 +18,7 @@ constexpr std::array<int, 8> kTops64{120, 720, 1320, 1920, 2520, 3120, 3720, 435
 constexpr std::array<int, 8> kTops72{5400, 6000, 6600, 7200, 7800, 8400, 9000, 9600};
 constexpr std::array<int, 16> kTops80{120,  720,  1320, 1920, 2520, 3120, 3720, 4320,
                                       5400, 6000, 6600, 7200, 7800, 8400, 9000, 9600};
-// Slots 96 to 126: left, top.
+// The slots from the Sweet 16 (96) to the champion (126): left, top.
 constexpr std::array<std::array<int, 2>, 31> kLater{{
     {3000, 420},   {3030, 1620},  {3000, 2820},  {3030, 4050},   // 96-99
     {3030, 5700},  {3030, 6900},  {3030, 8100},  {3030, 9300},   // 100-103
@@ -42,7 +44,7 @@ Rect designedSlotTwips(int slot) {
     if (slot < 32) {
         r.left = 120;
         r.top = kLeftTops[slot];
-    } else if (slot < 64) {
+    } else if (slot < kFirstRoundSlots) {
         r.left = 13650;
         r.top = kRightTops[slot - 32];
     } else if (slot < 72) {
@@ -51,12 +53,12 @@ Rect designedSlotTwips(int slot) {
     } else if (slot < 80) {
         r.left = 1590;
         r.top = kTops72[slot - 72];
-    } else if (slot < 96) {
+    } else if (slot < kSweetSixteenRound.firstSlot) {
         r.left = 12180;
         r.top = kTops80[slot - 80];
     } else {
-        r.left = kLater[slot - 96][0];
-        r.top = kLater[slot - 96][1];
+        r.left = kLater[slot - kSweetSixteenRound.firstSlot][0];
+        r.top = kLater[slot - kSweetSixteenRound.firstSlot][1];
     }
     if (slot >= 64 && slot <= 79) {
         r.width = 1470;

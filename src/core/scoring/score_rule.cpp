@@ -8,6 +8,8 @@
 #include <limits>
 #include <string_view>
 
+#include "core/bracket/pick_rounds.h"
+
 namespace pelmora {
 
 namespace {
@@ -110,22 +112,7 @@ Result<PointValues> pointValues(const PointTexts& texts) {
 }
 
 int roundOfSlot(int slot) {
-    if (slot < 96) {
-        return 0;
-    }
-    if (slot < 112) {
-        return 1;
-    }
-    if (slot < 120) {
-        return 2;
-    }
-    if (slot < 124) {
-        return 3;
-    }
-    if (slot < 126) {
-        return 4;
-    }
-    return 5;
+    return pickRoundOfSlot(std::clamp(slot, kFirstRoundSlots, kChampionSlot));
 }
 
 namespace {
@@ -181,8 +168,10 @@ Result<int> pointsAvailable(const PointValues& points) {
             return std::make_error_code(std::errc::invalid_argument);
         }
     }
-    const double sum =
-        32 * points[0] + 16 * points[1] + 8 * points[2] + 4 * points[3] + 2 * points[4] + points[5];
+    double sum = 0;  // round by round, as many times as the round has slots
+    for (const PickRound& round : kPickRounds) {
+        sum += round.slotCount * points[round.number];
+    }
     const double rounded = roundHalfEven(sum);
     if (!(rounded >= kMinTotal && rounded <= kMaxTotal)) {
         return std::make_error_code(std::errc::value_too_large);

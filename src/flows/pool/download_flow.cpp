@@ -35,6 +35,11 @@ void writePlaceholder(Context& ctx, const std::string& file) {
     }
 }
 
+// The message of a failed download: the text and the failure's number.
+std::string failedDownloadText(const DownloadResult& failure) {
+    return kDownloadFailed + signedForm(failure.shownNumber());
+}
+
 }  // namespace
 
 bool networkAlive(Context& ctx) {
@@ -94,9 +99,9 @@ void downloadPoolBrackets(Context& ctx) {
     wizard.progressBarVisible = true;
     wizard.progressValue = 1;
     showProgress(ctx, "Downloading... initial.bkt");
-    const int initial = ctx.network->downloadToFile(serverResourceUrl(state, "/initial.html"),
-                                                    poolDir + kSepStr + kInitialFile);
-    if (initial == 0) {
+    const DownloadResult initial = ctx.network->downloadToFile(
+        serverResourceUrl(state, "/initial.html"), poolDir + kSepStr + kInitialFile);
+    if (initial.isStored()) {
         wizard.progressValue = 7;
         showProgress(ctx, "Downloading... initial.bkt.   SUCCESS!");
     } else {
@@ -107,13 +112,13 @@ void downloadPoolBrackets(Context& ctx) {
 
     wizard.progressValue = 20;
     showProgress(ctx, "Downloading... results.bkt");
-    const int results = ctx.network->downloadToFile(serverResourceUrl(state, "/results.html"),
-                                                    poolDir + kSepStr + kResultsFile);
-    if (results == 0) {
+    const DownloadResult results = ctx.network->downloadToFile(
+        serverResourceUrl(state, "/results.html"), poolDir + kSepStr + kResultsFile);
+    if (results.isStored()) {
         wizard.progressValue = 80;
         showProgress(ctx, "Downloading... results.bkt.   SUCCESS!");
     } else {
-        ctx.prompter.message(kDownloadFailed + signedForm(results));
+        ctx.prompter.message(failedDownloadText(results));
     }
     wizard.progressValue = 100;
     showProgress(ctx, "Download Complete!");
@@ -136,10 +141,10 @@ void updateResultsBracket(Context& ctx) {
         ctx.prompter.message(kNoConnectionFound);
         return;
     }
-    const int code = ctx.network->downloadToFile(serverResourceUrl(ctx.state, "/results.html"),
-                                                 poolFile(ctx.state, kResultsFile));
-    ctx.prompter.message(code == 0 ? std::string(kUpdateComplete)
-                                   : kDownloadFailed + signedForm(code));
+    const DownloadResult result = ctx.network->downloadToFile(
+        serverResourceUrl(ctx.state, "/results.html"), poolFile(ctx.state, kResultsFile));
+    ctx.prompter.message(result.isStored() ? std::string(kUpdateComplete)
+                                           : failedDownloadText(result));
 }
 
 std::string placeholderBracketBytes() {

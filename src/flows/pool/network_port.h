@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "flows/pool/download_result.h"
+
 namespace pelmora {
 
 // The network calls behind the downloads. The Qt Network backend makes real
@@ -19,11 +21,11 @@ public:
     // answered.
     virtual bool openUrl(const std::string& url) = 0;
     virtual void closeSession() = 0;
-    // Fetch `url` into the file `path`. 0 on success, otherwise a failure code: the
-    // HTTP status when the server answered with one that is not a success, otherwise
-    // the network error number; a file that cannot be written gives the system's
-    // error number, negated. The file is replaced only when the whole answer arrived.
-    virtual int downloadToFile(const std::string& url, const std::string& path) = 0;
+    // Fetch `url` into the file `path`: stored, or the failure: the HTTP status when the
+    // server answered with one that is not a success, otherwise the network error; a
+    // file that cannot be written gives the system's error. The file is replaced only
+    // when the whole answer arrived.
+    virtual DownloadResult downloadToFile(const std::string& url, const std::string& path) = 0;
 
     // One exchange with the servers: the probe and the downloads of one command. A port
     // with an overall time limit gives it to the whole exchange: the time its requests

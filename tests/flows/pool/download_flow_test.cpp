@@ -73,7 +73,8 @@ protected:
         state.wizard.poolName = "Office";
         std::filesystem::create_directory(poolDir());
         ctx.network = &network;
-        network.resources = {{kInitialUrl, {0, kInitialBytes}}, {kResultsUrl, {0, kResultsBytes}}};
+        network.resources = {{kInitialUrl, {DownloadResult::stored(), kInitialBytes}},
+                             {kResultsUrl, {DownloadResult::stored(), kResultsBytes}}};
         network.onRequest = [this](const std::string& url) {
             shownAtRequest.push_back({url, windows.repaints.empty()
                                                ? std::nullopt
@@ -165,8 +166,8 @@ TEST_F(DownloadFlowTest, WizardDownloadShowsEveryStepAndStoresBothAnswersUnchang
 TEST_F(DownloadFlowTest, FailedDownloadsGiveMessagesAndPlaceholdersAndTheWizardGoesOn) {
     const std::string failed = kDownloadFailed;
     struct Case {
-        int initialCode;
-        int resultsCode;
+        DownloadResult initial;
+        DownloadResult results;
         std::vector<std::string> messages;
         std::string initialBytes;
         std::optional<std::string> resultsBytes;  // none: no results.bkt
@@ -174,28 +175,28 @@ TEST_F(DownloadFlowTest, FailedDownloadsGiveMessagesAndPlaceholdersAndTheWizardG
     };
     const std::string placeholder = placeholderBracketBytes();
     const std::vector<Case> cases{
-        {404,
-         0,
+        {DownloadResult::httpStatus(404),
+         DownloadResult::stored(),
          {failed},
          placeholder,
          kResultsBytes,
          {"Downloading... initial.bkt", "Downloading... results.bkt",
           "Downloading... results.bkt.   SUCCESS!", "Download Complete!"}},
-        {5,
-         404,
+        {DownloadResult::networkError(5),
+         DownloadResult::httpStatus(404),
          {failed, failed + " 404"},
          placeholder,
          placeholder,
          {"Downloading... initial.bkt", "Downloading... results.bkt", "Download Complete!"}},
-        {0,
-         404,
+        {DownloadResult::stored(),
+         DownloadResult::httpStatus(404),
          {failed + " 404"},
          kInitialBytes,
          std::nullopt,
          {"Downloading... initial.bkt.   SUCCESS!", "Downloading... results.bkt",
           "Download Complete!"}},
-        {0,
-         -2,
+        {DownloadResult::stored(),
+         DownloadResult::systemError(2),
          {failed + "-2"},
          kInitialBytes,
          std::nullopt,
@@ -203,14 +204,15 @@ TEST_F(DownloadFlowTest, FailedDownloadsGiveMessagesAndPlaceholdersAndTheWizardG
           "Download Complete!"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "codes " << c.initialCode << ", " << c.resultsCode);
+        SCOPED_TRACE(testing::Message()
+                     << "numbers " << c.initial.shownNumber() << ", " << c.results.shownNumber());
         std::filesystem::remove_all(poolDir());
         std::filesystem::create_directory(poolDir());
         prompter.shown.clear();
         windows.repaints.clear();
         windows.visible = {WindowId::Wizard2};
-        network.resources[kInitialUrl].code = c.initialCode;
-        network.resources[kResultsUrl].code = c.resultsCode;
+        network.resources[kInitialUrl].result = c.initial;
+        network.resources[kResultsUrl].result = c.results;
 
         downloadPoolBrackets(ctx);
 
@@ -311,18 +313,28 @@ TEST_F(DownloadFlowTest, UpdateResultsBracketEndsWithExactlyOneMessage) {
         bool alive;
         bool sessionOpens;
         bool probeAnswers;
-        int code;
+        DownloadResult result;
         std::string message;
         std::string resultsAfter;
     };
     const std::string old = "old results\r\n";
     const std::vector<Case> cases{
-        {"no network link", false, true, true, 0, kNoInternet, old},
-        {"no session", true, false, true, 0, kNoConnectionFound, old},
-        {"probe site unreachable", true, true, false, 0, kNoConnectionFound, old},
-        {"server answers 404", true, true, true, 404, std::string(kDownloadFailed) + " 404", old},
-        {"connection refused", true, true, true, 1, std::string(kDownloadFailed) + " 1", old},
-        {"success", true, true, true, 0, kUpdateComplete, kResultsBytes},
+        {"no network link", false, true, true, DownloadResult::stored(), kNoInternet, old},
+        {"no session", true, false, true, DownloadResult::stored(), kNoConnectionFound, old},
+        {"probe site unreachable", true, true, false, DownloadResult::stored(), kNoConnectionFound,
+         old},
+        {"server answers 404", true, true, true, DownloadResult::httpStatus(404),
+         std::string(kDownloadFailed) + " 404", old},
+        {"connection refused", true, true, true, DownloadResult::networkError(1),
+         std::string(kDownloadFailed) + " 1", old},
+        // The two kinds of 301 are told apart by the port; the message shows the number.
+        {"server answers 301", true, true, true, DownloadResult::httpStatus(301),
+         std::string(kDownloadFailed) + " 301", old},
+        {"unknown protocol", true, true, true, DownloadResult::networkError(301),
+         std::string(kDownloadFailed) + " 301", old},
+        {"file not writable", true, true, true, DownloadResult::systemError(13),
+         std::string(kDownloadFailed) + "-13", old},
+        {"success", true, true, true, DownloadResult::stored(), kUpdateComplete, kResultsBytes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,7 +345,7 @@ TEST_F(DownloadFlowTest, UpdateResultsBracketEndsWithExactlyOneMessage) {
         network.alive = c.alive;
         network.sessionOpens = c.sessionOpens;
         network.probeAnswers = c.probeAnswers;
-        network.resources[kResultsUrl].code = c.code;
+        network.resources[kResultsUrl].result = c.result;
         state.connectionFound = !c.probeAnswers;
 
         updateResultsBracket(ctx);

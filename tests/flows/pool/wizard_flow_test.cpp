@@ -60,8 +60,8 @@ protected:
         t.state.seasonLabel = "Office";
         t.state.download.serverUrl = kServer;
         t.ctx.network = &net;
-        net.resources[kServer + "/initial.html"] = {0, kDownloadedInitial};
-        net.resources[kServer + "/results.html"] = {0, "Duke\r\n"};
+        net.resources[kServer + "/initial.html"] = {DownloadResult::stored(), kDownloadedInitial};
+        net.resources[kServer + "/results.html"] = {DownloadResult::stored(), "Duke\r\n"};
     }
 
     [[nodiscard]] std::string pool(const std::string& file = {}) const {
