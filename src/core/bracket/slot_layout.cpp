@@ -132,21 +132,13 @@ int neighbourSlot(int slot, SlotStep step) {
 }
 
 std::string_view roundNameOfSlot(int slot) {
-    // The first slot of each round after the first; the champion's is the last.
-    constexpr std::array<std::pair<int, std::string_view>, 6> kRounds{
-        {{64, "Round of 32"},
-         {96, "Round of 16"},
-         {112, "Quarterfinals"},
-         {120, "Semifinals"},
-         {124, "Final"},
-         {kChampionSlot, "Champion"}}};
-    std::string_view name = "Round of 64";
-    for (const auto& [first, round] : kRounds) {
-        if (slot >= first) {
-            name = round;
-        }
+    // By the round of picks the slot is in; the first round's teams before them.
+    constexpr std::array<std::string_view, kPickRoundCount> kNames{
+        "Round of 32", "Round of 16", "Quarterfinals", "Semifinals", "Final", "Champion"};
+    if (slot < kFirstRoundSlots || slot >= kSlotCount) {
+        return "Round of 64";
     }
-    return name;
+    return kNames[static_cast<std::size_t>(kRoundOfSlot[static_cast<std::size_t>(slot)])];
 }
 
 std::string spokenSlotName(int slot, std::string_view team) {
