@@ -90,17 +90,28 @@ void QtNetwork::closeSession() {
 
 void QtNetwork::beginExchange() {
     m_exchangeLeft = m_limits.overallLimit;
+    m_exchangeCancelled = false;
 }
 
 void QtNetwork::endExchange() {
     m_exchangeLeft.reset();
+    m_exchangeCancelled = false;
+}
+
+void QtNetwork::abortRunning() {
+    if (m_running != nullptr && m_running->isRunning()) {
+        m_running->abort();
+    }
 }
 
 void QtNetwork::interrupt() {
     m_interrupted = true;
-    if (m_running != nullptr && m_running->isRunning()) {
-        m_running->abort();
-    }
+    abortRunning();
+}
+
+void QtNetwork::cancelExchange() {
+    m_exchangeCancelled = m_exchangeLeft.has_value();
+    abortRunning();
 }
 
 namespace {
@@ -272,7 +283,7 @@ void QtNetwork::chargeExchange(std::chrono::milliseconds waited, bool overdue) {
 
 QtNetwork::Fetched QtNetwork::fetch(const std::string& url, Purpose purpose) {
     Fetched got;
-    if (m_interrupted) {
+    if (m_interrupted || m_exchangeCancelled) {
         got.error = QNetworkReply::OperationCanceledError;
         return got;
     }

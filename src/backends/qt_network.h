@@ -53,6 +53,7 @@ public:
     DownloadResult downloadToFile(const std::string& url, const std::string& path) override;
     void beginExchange() override;
     void endExchange() override;
+    void cancelExchange() override;
 
 private:
     struct Fetched;
@@ -66,12 +67,16 @@ private:
     // Takes the time one request waited from the running exchange's time.
     void chargeExchange(std::chrono::milliseconds waited, bool overdue);
 
+    // Aborts the request that runs, if any: it ends with OperationCanceledError.
+    void abortRunning();
+
     NetworkLimits m_limits;
     // The time the running exchange may still wait; none outside an exchange.
     std::optional<std::chrono::milliseconds> m_exchangeLeft;
     std::unique_ptr<QNetworkAccessManager> m_manager;
     QNetworkReply* m_running = nullptr;
     bool m_interrupted = false;
+    bool m_exchangeCancelled = false;  // the running exchange was cancelled
 };
 
 }  // namespace pelmora

@@ -44,10 +44,22 @@ public:
         return probeAnswers;
     }
     void closeSession() override { calls.push_back("close"); }
+    // A cancelled exchange fails its requests from then on, as the real port's
+    // QNetworkReply::OperationCanceledError (5); the next exchange runs again.
+    static constexpr int kCancelledError = 5;
+    bool cancelled = false;
+    void cancelExchange() override {
+        calls.push_back("cancel");
+        cancelled = true;
+    }
     DownloadResult downloadToFile(const std::string& url, const std::string& path) override {
         calls.push_back("download " + url + " -> " + path);
         if (onRequest) {
             onRequest(url);
+        }
+        if (cancelled) {
+            cancelled = false;
+            return DownloadResult::networkError(kCancelledError);
         }
         auto it = resources.find(url);
         if (it == resources.end()) {

@@ -16,7 +16,7 @@ namespace pelmora::test {
 class FakePrompter : public Prompter {
 public:
     struct Shown {
-        std::string kind;  // "message", "input" or "save"
+        std::string kind;  // "message", "input", "save" or "progress"
         std::string text;  // message text or input prompt
         std::string title;
         Buttons buttons = Buttons::Ok;
@@ -76,6 +76,22 @@ public:
             return a;
         }
         return std::nullopt;
+    }
+
+    // The progress window: open while it is, with its Cancel (a test presses it by
+    // calling `progressCancel`).
+    bool progressOpen = false;
+    std::function<void()> progressCancel;
+
+    void beginProgress(const std::string& title, const std::string& text,
+                       std::function<void()> cancel) override {
+        shown.push_back({"progress", text, title, Buttons::Ok, {}, {}, {}});
+        progressOpen = true;
+        progressCancel = std::move(cancel);
+    }
+    void endProgress() override {
+        progressOpen = false;
+        progressCancel = nullptr;
     }
 
     // The texts of the message boxes shown, in order.

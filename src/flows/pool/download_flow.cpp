@@ -1,5 +1,6 @@
 #include "flows/pool/download_flow.h"
 
+#include <optional>
 #include <vector>
 
 #include "core/bracket/pool_files.h"
@@ -130,21 +131,46 @@ void downloadPoolBrackets(Context& ctx) {
     ctx.windows.show(WindowId::Wizard3);
 }
 
+namespace {
+
+// The results bracket downloaded into the current pool while a progress window with
+// "Cancel" is up: the download's result, or nothing when the probe found no server. A
+// cancel fails the exchange as a failed download does.
+std::optional<DownloadResult> downloadResults(Context& ctx, bool& cancelled) {
+    const NetworkExchange exchange(ctx.network);
+    ctx.prompter.beginProgress(kUpdatingResultsTitle, kUpdatingResults, [&ctx, &cancelled] {
+        cancelled = true;
+        ctx.network->cancelExchange();
+    });
+    struct ProgressEnd {
+        Prompter& prompter;
+        ~ProgressEnd() { prompter.endProgress(); }
+    } end{ctx.prompter};
+    checkConnection(ctx, ConnectionWindow::Main);
+    if (cancelled || !ctx.state.connectionFound) {
+        return std::nullopt;
+    }
+    return ctx.network->downloadToFile(serverResourceUrl(ctx.state, "/results.html"),
+                                       poolFile(ctx.state, kResultsFile));
+}
+
+}  // namespace
+
 void updateResultsBracket(Context& ctx) {
     if (!networkAlive(ctx)) {
         ctx.prompter.message(kNoInternet);
         return;
     }
-    const NetworkExchange exchange(ctx.network);
-    checkConnection(ctx, ConnectionWindow::Main);
-    if (!ctx.state.connectionFound) {
+    bool cancelled = false;
+    const auto result = downloadResults(ctx, cancelled);
+    if (cancelled) {
+        ctx.prompter.message(result ? failedDownloadText(*result) : std::string(kDownloadFailed));
+    } else if (!result) {
         ctx.prompter.message(kNoConnectionFound);
-        return;
+    } else {
+        ctx.prompter.message(result->isStored() ? std::string(kUpdateComplete)
+                                                : failedDownloadText(*result));
     }
-    const DownloadResult result = ctx.network->downloadToFile(
-        serverResourceUrl(ctx.state, "/results.html"), poolFile(ctx.state, kResultsFile));
-    ctx.prompter.message(result.isStored() ? std::string(kUpdateComplete)
-                                           : failedDownloadText(result));
 }
 
 std::string placeholderBracketBytes() {

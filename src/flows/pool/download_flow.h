@@ -11,6 +11,9 @@ inline constexpr const char* kNoInternet =
 inline constexpr const char* kNoConnectionFound = "No Connection Found";
 inline constexpr const char* kDownloadFailed = "Download failed.  Check your internet connection.";
 inline constexpr const char* kUpdateComplete = "Update Complete";
+// The progress window of Update Results Bracket.
+inline constexpr const char* kUpdatingResultsTitle = "Update Results Bracket";
+inline constexpr const char* kUpdatingResults = "Downloading the results bracket...";
 
 // The window whose connection flag a probe sets.
 enum class ConnectionWindow { Main, Wizard };

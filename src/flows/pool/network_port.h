@@ -33,6 +33,9 @@ public:
     // them). A request outside an exchange has the limit to itself.
     virtual void beginExchange() {}
     virtual void endExchange() {}
+    // The user cancelled the running exchange: its request fails at once as a network
+    // error, and so does every later request of it; nothing is written.
+    virtual void cancelExchange() {}
 };
 
 // Begins an exchange on `port` (when there is one) for the life of the scope.

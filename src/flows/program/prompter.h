@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,16 @@ public:
 
     // A save-file dialog. Gives the chosen path, or nothing when cancelled.
     virtual std::optional<std::string> saveFile(const SaveDialogRequest& request) = 0;
+
+    // A window that says `text` while something runs, with a "Cancel" button that calls
+    // `cancel`; it stays until endProgress. Where nothing can be shown, nothing is.
+    virtual void beginProgress(const std::string& title, const std::string& text,
+                               std::function<void()> cancel) {
+        (void)title;
+        (void)text;
+        (void)cancel;
+    }
+    virtual void endProgress() {}
 };
 
 }  // namespace pelmora

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStringList>
 
@@ -201,6 +202,38 @@ std::optional<std::string> QtPrompter::saveFile(const SaveDialogRequest& request
         return std::nullopt;
     }
     return chosen.first().toStdString();
+}
+
+void QtPrompter::beginProgress(const std::string& title, const std::string& text,
+                               std::function<void()> cancel) {
+    endProgress();
+    auto* progress = new QProgressDialog(QString::fromStdString(text), QStringLiteral("Cancel"), 0,
+                                         0, QApplication::activeWindow());
+    progress->setObjectName(QStringLiteral("progressWindow"));
+    progress->setWindowTitle(QString::fromStdString(title));
+    progress->setWindowModality(Qt::ApplicationModal);
+    progress->setMinimumDuration(0);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(progress, &QProgressDialog::canceled, progress, [cancel = std::move(cancel)] {
+        if (cancel) {
+            cancel();
+        }
+    });
+    m_progress = progress;
+    progress->show();
+    // The window shows before the work it stands for blocks the event loop's first turn.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtPrompter::endProgress() {
+    if (m_progress != nullptr) {
+        QProgressDialog* progress = m_progress;
+        m_progress = nullptr;
+        QObject::disconnect(progress, &QProgressDialog::canceled, nullptr, nullptr);
+        progress->close();
+    }
 }
 
 }  // namespace pelmora

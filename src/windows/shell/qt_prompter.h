@@ -12,6 +12,7 @@
 
 class QDialog;
 class QFileDialog;
+class QProgressDialog;
 
 namespace pelmora {
 
@@ -30,6 +31,9 @@ public:
                       const std::string& defaultAnswer,
                       InputPlacement placement = InputPlacement::Default) override;
     std::optional<std::string> saveFile(const SaveDialogRequest& request) override;
+    void beginProgress(const std::string& title, const std::string& text,
+                       std::function<void()> cancel) override;
+    void endProgress() override;
 
     // Closes every dialog that is open as its Cancel would (a box with OK alone as OK,
     // a question as No), and from now on answers every new one that way at once without
@@ -51,6 +55,7 @@ private:
     std::function<void()> m_refreshWindows;
     const DisplayState* m_display;
     std::vector<QPointer<QDialog>> m_open;
+    QPointer<QProgressDialog> m_progress;
     bool m_dismissed = false;
 };
 

@@ -377,6 +377,41 @@ TEST_F(DownloadFlowTest, UpdateWritesIntoTheCurrentPoolWhicheverPoolTheWizardLas
     EXPECT_EQ(prompter.messages(), (std::vector<std::string>{kUpdateComplete, kUpdateComplete}));
 }
 
+// The update runs with a progress window; its Cancel fails the download as a failed
+// download does, and the results bracket stays as it was.
+TEST_F(DownloadFlowTest, UpdateResultsBracketShowsItsProgressAndCanBeCancelled) {
+    state.curPath = poolDir();
+    writeBytes(poolDir() + "/results.bkt", "old results\r\n");
+    bool openWhileDownloading = false;
+    network.onRequest = [&](const std::string& url) {
+        if (url == kResultsUrl) {
+            openWhileDownloading = prompter.progressOpen;
+            ASSERT_TRUE(prompter.progressCancel);
+            prompter.progressCancel();  // the user presses Cancel
+        }
+    };
+    updateResultsBracket(ctx);
+    EXPECT_TRUE(openWhileDownloading);
+    EXPECT_FALSE(prompter.progressOpen);
+    ASSERT_FALSE(prompter.shown.empty());
+    EXPECT_EQ(prompter.shown[0].kind, "progress");
+    EXPECT_EQ(prompter.shown[0].title, kUpdatingResultsTitle);
+    EXPECT_EQ(prompter.messages(), std::vector<std::string>{std::string(kDownloadFailed) + " 5"});
+    EXPECT_EQ(poolFileBytes("results.bkt"), "old results\r\n");
+
+    // Cancelled before the download: no download at all, and a failed download said.
+    network.onRequest = [&](const std::string& url) {
+        if (url == kProbe) {
+            prompter.progressCancel();
+        }
+    };
+    network.calls.clear();
+    prompter.shown.clear();
+    updateResultsBracket(ctx);
+    EXPECT_EQ(prompter.messages(), std::vector<std::string>{kDownloadFailed});
+    EXPECT_FALSE(prompter.progressOpen);
+}
+
 TEST_F(DownloadFlowTest, WithoutANetworkPortThereIsNoNetwork) {
     ctx.network = nullptr;
     EXPECT_FALSE(networkAlive(ctx));
