@@ -1,8 +1,11 @@
 #include "windows/shell/qt_prompter.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,7 +18,32 @@
 
 namespace pelmora {
 
-namespace {}  // namespace
+namespace {
+
+// Escape and the window's close box on a question that has no Cancel button of its own:
+// a message box would ignore both and stay, so they end it without a button, which
+// the question takes as Cancel (asked again later).
+class QuestionPutOff : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box == nullptr) {
+            return false;
+        }
+        const bool escape = event->type() == QEvent::KeyPress &&
+                            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+        if (escape || event->type() == QEvent::Close) {
+            box->reject();
+            return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 QtPrompter::QtPrompter(std::function<void()> refreshWindows, const DisplayState* display)
     : m_refreshWindows(std::move(refreshWindows)), m_display(display) {}
@@ -94,6 +122,10 @@ Answer QtPrompter::message(const std::string& text, Buttons buttons, const std::
             box.setDefaultButton(restore);
             break;
         }
+    }
+    QuestionPutOff putOff;
+    if (buttons == Buttons::RestoreDiscard) {
+        box.installEventFilter(&putOff);
     }
     const int pressed = run(box);
     if (m_dismissed) {
