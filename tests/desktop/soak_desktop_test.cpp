@@ -5,7 +5,8 @@
 // - a crash, or an end with a status other than 0;
 // - a hang: SIGTERM does not end the program within 5 s, or a start shows no window;
 // - a start that ends before any input reached it;
-// - a bracket file that does not hold the 127 fields the program reads, a season, points or recovery file
+// - a bracket file that does not hold the 127 fields the program reads, a season, points or
+// recovery file
 //   that does not read, a settings store that cannot be read, or a recovery file the
 //   program set aside: each would come back as an error box about a file the program
 //   wrote itself;
@@ -114,27 +115,28 @@ enum class Kind {
 };
 
 constexpr InputKind kKinds[] = {
-    {"click", 24}, {"pick", 16},  {"key", 22},   {"type", 7},  {"wheel", 4},  {"menu", 12},
-    {"box", 5},    {"wizard", 2}, {"close", 3},  {"alt+F4", 2}, {"signal", 3},
+    {"click", 24}, {"pick", 16},  {"key", 22},  {"type", 7},   {"wheel", 4},  {"menu", 12},
+    {"box", 5},    {"wizard", 2}, {"close", 3}, {"alt+F4", 2}, {"signal", 3},
 };
 
 const char* const kKeys[] = {
-    "Return", "Return", "Escape", "Escape", "Tab",    "shift+Tab",    "Up",     "Down",
-    "Left",   "Right",  "space",  "Home",   "End",    "BackSpace",    "Delete", "ctrl+a",
-    "ctrl+z", "ctrl+y", "ctrl+shift+z",     "alt+Down", "alt+f", "F10", "Tab Return",
-    "shift+Tab Return",
+    "Return",       "Return",    "Escape", "Escape", "Tab",        "shift+Tab",
+    "Up",           "Down",      "Left",   "Right",  "space",      "Home",
+    "End",          "BackSpace", "Delete", "ctrl+a", "ctrl+z",     "ctrl+y",
+    "ctrl+shift+z", "alt+Down",  "alt+f",  "F10",    "Tab Return", "shift+Tab Return",
 };
 
 const char* const kTexts[] = {
-    "Ann",     "Bob",       "Office", "results", "initial", "Team 7", "a,b",   "\"q\"",
-    "Zo\xc3\xab", "../up", "new pool", "12",     "-3.5",    " ",      "Lunch", "x.bkt",
-    "season1", "Cy",        "",       "Long name of a player in the pool",
+    "Ann",      "Bob",     "Office", "results",    "initial",
+    "Team 7",   "a,b",     "\"q\"",  "Zo\xc3\xab", "../up",
+    "new pool", "12",      "-3.5",   " ",          "Lunch",
+    "x.bkt",    "season1", "Cy",     "",           "Long name of a player in the pool",
 };
 
 const MenuCommand kCommands[] = {
-    kNewPool,       kNewBracket, kSaveBracket,   kSaveBracketAs, kPrint,       kSaveAsInitial,
-    kLoadInitial,   kLoadResults, kSaveAsResults, kExit,          kClearBracket, kUndo,
-    kUpdateResults, kScoreBracket, kScoreSeason,  kOptions,       kStandings,
+    kNewPool,       kNewBracket,   kSaveBracket,   kSaveBracketAs, kPrint,        kSaveAsInitial,
+    kLoadInitial,   kLoadResults,  kSaveAsResults, kExit,          kClearBracket, kUndo,
+    kUpdateResults, kScoreBracket, kScoreSeason,   kOptions,       kStandings,
 };
 
 constexpr int kSignals[] = {SIGTERM, SIGTERM, SIGHUP, SIGINT, SIGKILL, SIGKILL};
@@ -342,8 +344,8 @@ private:
             }
             case Kind::Menu: {
                 const MenuCommand& command = kCommands[d.pick % std::size(kCommands)];
-                note("menu " + std::to_string(command.menu) + "." +
-                     std::to_string(command.item) + "." + std::to_string(command.subItem));
+                note("menu " + std::to_string(command.menu) + "." + std::to_string(command.item) +
+                     "." + std::to_string(command.subItem));
                 if (const WindowId main = mainWindow(); main != 0) {
                     MainWindow(m_desktop, main).choose(command);
                 }
@@ -359,8 +361,8 @@ private:
                     break;
                 }
                 const auto place = pool ? kPoolBox : kPlayerBox;
-                const auto [bx, by] = MainWindow(m_desktop, main).clientPoint(place.first,
-                                                                              place.second);
+                const auto [bx, by] =
+                    MainWindow(m_desktop, main).clientPoint(place.first, place.second);
                 m_desktop.click(main, bx, by);
                 m_desktop.key("alt+Down");
                 for (int i = 0; i < std::abs(moves); ++i) {
@@ -422,8 +424,8 @@ private:
     [[nodiscard]] BracketFiles bracketFiles() const {
         BracketFiles files;
         std::error_code error;
-        for (fs::recursive_directory_iterator it(m_program.home(), error), end;
-             !error && it != end; it.increment(error)) {
+        for (fs::recursive_directory_iterator it(m_program.home(), error), end; !error && it != end;
+             it.increment(error)) {
             std::error_code typeError;
             if (it->is_regular_file(typeError) && isBracketFile(it->path())) {
                 files[it->path().string()] = test::readBytes(it->path().string());
@@ -435,8 +437,8 @@ private:
     // The files the program wrote, read as it reads them; a fault found, or nothing.
     void checkFiles() {
         std::error_code error;
-        for (fs::recursive_directory_iterator it(m_program.home(), error), end;
-             !error && it != end; it.increment(error)) {
+        for (fs::recursive_directory_iterator it(m_program.home(), error), end; !error && it != end;
+             it.increment(error)) {
             std::error_code typeError;
             if (!it->is_regular_file(typeError)) {
                 continue;
@@ -455,8 +457,8 @@ private:
                 const FieldsRead read = readFields(path.string(), fields);
                 const bool season = path.filename() == "settings.bkt";
                 if (read.error || (season ? read.count < 1 : read.count != kSlotCount)) {
-                    fail("the file " + path.string() + " reads as " +
-                         std::to_string(read.count) + " fields");
+                    fail("the file " + path.string() + " reads as " + std::to_string(read.count) +
+                         " fields");
                 }
             }
         }
@@ -481,8 +483,8 @@ private:
         }
         const auto ended = m_program.waitForExit(1s);
         if (ended && (ended->signal != 0 || ended->code != 0)) {
-            fail("the program ended with status " + std::to_string(ended->code) +
-                 ", signal " + std::to_string(ended->signal));
+            fail("the program ended with status " + std::to_string(ended->code) + ", signal " +
+                 std::to_string(ended->signal));
         }
         checkFiles();
     }
@@ -501,8 +503,8 @@ private:
         }
         if (signal == SIGKILL) {
             if (ended->signal != SIGKILL) {
-                fail("the program ended before SIGKILL with status " +
-                     std::to_string(ended->code) + ", signal " + std::to_string(ended->signal));
+                fail("the program ended before SIGKILL with status " + std::to_string(ended->code) +
+                     ", signal " + std::to_string(ended->signal));
             }
         } else if (ended->signal != 0 || ended->code != 0) {
             fail("signal " + std::to_string(signal) + " ended the program with status " +
@@ -559,9 +561,12 @@ private:
             fail("the program did not start");
             return;
         }
-        if (!waitUntil([&] { return !m_program.running() || mainWindow() != 0 ||
-                                    !m_desktop.windowsOf(m_program.pid()).empty(); },
-                       15s)) {
+        if (!waitUntil(
+                [&] {
+                    return !m_program.running() || mainWindow() != 0 ||
+                           !m_desktop.windowsOf(m_program.pid()).empty();
+                },
+                15s)) {
             fail("a start showed no window within 15 s");
             endBySignal(SIGKILL);
             return;
@@ -658,9 +663,9 @@ private:
 
 TEST(SoakDesktop, RandomInputFindsNoFault) {
     const auto seconds = numberFromEnvironment("PELMORA_SOAK_SECONDS").value_or(60);
-    const std::uint64_t seed = numberFromEnvironment("PELMORA_SOAK_SEED")
-                                   .value_or((std::uint64_t{std::random_device{}()} << 32) |
-                                             std::random_device{}());
+    const std::uint64_t seed =
+        numberFromEnvironment("PELMORA_SOAK_SEED")
+            .value_or((std::uint64_t{std::random_device{}()} << 32) | std::random_device{}());
     std::cout << "soak: seed " << seed << " (PELMORA_SOAK_SEED=" << seed << " replays it), "
               << seconds << " s" << std::endl;
     RecordProperty("seed", std::to_string(seed));
@@ -671,12 +676,53 @@ TEST(SoakDesktop, RandomInputFindsNoFault) {
     Soak soak(desktop, program, seed);
     soak.setUp();
     const auto finding = soak.run(std::chrono::seconds(seconds));
-    std::cout << "soak: seed " << seed << ", " << soak.actions() << " actions, "
-              << soak.starts() << " starts, " << (finding ? 1 : 0) << " findings" << std::endl;
-    EXPECT_FALSE(finding.has_value()) << *finding << "\nseed " << seed << ", action " << soak.actions()
-                          << "; the last input:\n"
-                          << soak.recentInput() << "program output:\n"
-                          << program.output();
+    std::cout << "soak: seed " << seed << ", " << soak.actions() << " actions, " << soak.starts()
+              << " starts, " << (finding ? 1 : 0) << " findings" << std::endl;
+    EXPECT_FALSE(finding.has_value())
+        << *finding << "\nseed " << seed << ", action " << soak.actions() << "; the last input:\n"
+        << soak.recentInput() << "program output:\n"
+        << program.output();
+}
+
+// Alt+F4 sent to a window closes it before the keys' releases arrive: the releases go
+// to a window that is gone and the X server keeps keys held, so that the window
+// manager's Alt+F4 can close the next window to appear. The harness lets no key stay
+// held after a key press, nor at a start.
+TEST(SoakHarness, NoKeyStaysHeldAfterAKeyPressOrAtAStart) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready());
+    desktop.run({"xdotool", "keydown", "alt", "F4"});
+    EXPECT_EQ(desktop.heldKeys().size(), 2u);
+    desktop.releaseHeldKeys();
+    EXPECT_TRUE(desktop.heldKeys().empty());
+
+    PelmoraProgram program(desktop);
+    program.setUpFirstRunPool();
+    const auto closeWith = [&](const std::function<void(WindowId)>& press) {
+        ASSERT_TRUE(program.start());
+        const WindowId main = desktop.waitForWindow("Bracket");
+        ASSERT_NE(main, 0u) << program.output();
+        ASSERT_TRUE(desktop.activate(main));
+        press(main);
+        const auto ended = program.waitForExit();
+        ASSERT_TRUE(ended) << program.output();
+        EXPECT_EQ(ended->code, 0);
+    };
+    closeWith([&](WindowId) { desktop.key("alt+F4"); });
+    EXPECT_TRUE(desktop.heldKeys().empty());
+
+    // Keys sent straight to the window, as xdotool's --window does, and left held: the
+    // next start still keeps its window.
+    closeWith([&](WindowId main) {
+        desktop.run({"xdotool", "key", "--window", std::to_string(main), "alt+F4"});
+    });
+    desktop.run({"xdotool", "keydown", "alt", "F4"});
+    ASSERT_TRUE(program.start());
+    EXPECT_TRUE(desktop.heldKeys().empty());
+    ASSERT_NE(desktop.waitForWindow("Bracket"), 0u) << program.output();
+    EXPECT_FALSE(program.waitForExit(1500ms)) << "the start ended at once";
+    program.signal(SIGTERM);
+    EXPECT_TRUE(program.waitForExit());
 }
 
 }  // namespace
