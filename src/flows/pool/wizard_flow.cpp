@@ -265,6 +265,14 @@ void wizardSourceStepCancel(Context& ctx) {
     cancelRun(ctx, WindowId::Wizard2);
 }
 
+void abandonWizardRun(Context& ctx) {
+    if (ctx.state.wizard.createdPoolDir.empty()) {
+        return;  // no run, or one past step 3: its pool is whole
+    }
+    deletePoolDir(ctx, ctx.state.wizard.createdPoolDir);
+    putBack(ctx);
+}
+
 void onWizardPlayersStepShown(Context& ctx) {
     WizardState& w = ctx.state.wizard;
     if (w.step3Created) {
