@@ -12,10 +12,12 @@
 //   wrote itself;
 // - a bracket of the pool lost, or a bracket file changed by a start or by a signal;
 // - left-over picks that Restore does not put back, or that Escape or the close box
-//   drops.
+//   drops or does not answer.
 //
 // PELMORA_SOAK_SECONDS sets how long it runs (60 by default), PELMORA_SOAK_SEED the seed
-// of the input stream (else a new one, printed, to replay a run with).
+// of the input stream (else a new one, printed, to replay a run with). With
+// PELMORA_SOAK_EVIDENCE naming a folder, a fault leaves there the program's windows as
+// pictures and a copy of its home folder.
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -46,6 +49,7 @@
 #include "support/desktop/desktop.h"
 #include "support/desktop/main_window.h"
 #include "support/desktop/pelmora_program.h"
+#include "support/desktop/window_image.h"
 #include "support/fake_prompter.h"
 
 namespace pelmora::desktop {
@@ -116,7 +120,7 @@ enum class Kind {
 
 constexpr InputKind kKinds[] = {
     {"click", 24}, {"pick", 16},  {"key", 22},  {"type", 7},   {"wheel", 4},  {"menu", 12},
-    {"box", 5},    {"wizard", 2}, {"close", 3}, {"alt+F4", 2}, {"signal", 3},
+    {"box", 5},    {"wizard", 3}, {"close", 3}, {"alt+F4", 2}, {"signal", 3},
 };
 
 const char* const kKeys[] = {
@@ -244,9 +248,38 @@ private:
     }
 
     void fail(const std::string& text) {
-        if (!m_finding) {
-            m_finding = text;
+        if (m_finding) {
+            return;
         }
+        m_finding = text;
+        if (const auto dir = std::getenv("PELMORA_SOAK_EVIDENCE"); dir != nullptr && *dir != 0) {
+            keepEvidence(dir);
+        }
+    }
+
+    // What the program shows at a fault and the files under its home, into `dir`: each
+    // window as a PPM picture (window-<n>.ppm, with its title in window-<n>.txt) and a
+    // copy of the home folder.
+    void keepEvidence(const fs::path& dir) {
+        std::error_code ignored;
+        fs::create_directories(dir, ignored);
+        int n = 0;
+        for (WindowId w : m_desktop.windowsOf(m_program.pid())) {
+            const auto image = captureWindow(m_desktop.display(), w);
+            if (!image) {
+                continue;
+            }
+            const std::string name = "window-" + std::to_string(n++);
+            std::ofstream(dir / (name + ".txt")) << m_desktop.title(w) << "\n";
+            std::ofstream picture(dir / (name + ".ppm"), std::ios::binary);
+            picture << "P6\n" << image->width << " " << image->height << "\n255\n";
+            for (const std::uint32_t pixel : image->pixels) {
+                const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8),
+                                     static_cast<char>(pixel)};
+                picture.write(rgb, 3);
+            }
+        }
+        fs::copy(m_program.home(), dir / "home", fs::copy_options::recursive, ignored);
     }
 
     // The window input goes to: the active window when it is the program's, else one of
@@ -265,14 +298,27 @@ private:
         return chosen;
     }
 
-    [[nodiscard]] WindowId mainWindow() const {
+    // A window's title; a window keeps the title it first showed with.
+    const std::string& titleOf(WindowId window) {
+        auto known = m_titles.find(window);
+        if (known == m_titles.end() || known->second.empty()) {
+            known = m_titles.insert_or_assign(window, m_desktop.title(window)).first;
+        }
+        return known->second;
+    }
+
+    // The program's window titled `title`, or 0.
+    WindowId windowTitled(const std::string& title) {
         for (WindowId w : m_desktop.windowsOf(m_program.pid())) {
-            if (m_desktop.title(w) == "Bracket") {
+            if (titleOf(w) == title) {
                 return w;
             }
         }
         return 0;
     }
+    WindowId mainWindow() { return windowTitled("Bracket"); }
+    // A message box or question of the program, or 0.
+    WindowId questionWindow() { return windowTitled(kProgramTitle); }
 
     void step(const Draw& d) {
         if (d.kind == Kind::Signal) {
@@ -296,7 +342,7 @@ private:
         const int height = g ? std::max(g->height, 1) : 1;
         const int x = static_cast<int>(d.x * width);
         const int y = static_cast<int>(d.y * height);
-        const std::string title = m_desktop.title(window);
+        const std::string title = titleOf(window);
         switch (d.kind) {
             case Kind::Click: {
                 const int button = d.flag ? 3 : 1;
@@ -478,9 +524,10 @@ private:
     // Checks how the last run ended, once it has: a crash or a status other than 0 is a
     // fault; the files are checked.
     void noticeEnd() {
-        if (m_program.running()) {
+        if (m_endChecked || m_program.running()) {
             return;
         }
+        m_endChecked = true;
         const auto ended = m_program.waitForExit(1s);
         if (ended && (ended->signal != 0 || ended->code != 0)) {
             fail("the program ended with status " + std::to_string(ended->code) + ", signal " +
@@ -495,6 +542,7 @@ private:
         const BracketFiles before = bracketFiles();
         m_program.signal(signal);
         const auto ended = m_program.waitForExit(5s);
+        m_endChecked = true;
         if (!ended) {
             fail("signal " + std::to_string(signal) + " did not end the program within 5 s");
             m_program.signal(SIGKILL);
@@ -557,6 +605,8 @@ private:
         ++m_starts;
         note("start " + std::to_string(m_starts) + " with " + std::to_string(left.size()) +
              " left over, answered " + replyNames[static_cast<int>(reply)]);
+        m_endChecked = false;
+        m_titles.clear();
         if (!m_program.start()) {
             fail("the program did not start");
             return;
@@ -577,6 +627,15 @@ private:
             return;
         }
         if (left.empty()) {
+            // Nothing was left over, and every file is the program's own: a start has
+            // nothing to report.
+            if (waitUntil([&] { return mainWindow() != 0; }) &&
+                waitUntil([&] { return questionWindow() != 0; }, 1500ms)) {
+                fail("a start showed a message box before any input (last pool path \"" +
+                     m_program.storeValue("LastPath").value_or("") + "\", bracket \"" +
+                     m_program.storeValue("LastBracket").value_or("") + "\", pool \"" +
+                     m_program.storeValue("LastPool").value_or("") + "\")");
+            }
             return;
         }
         // The boxes of the start: each gets the drawn answer (a box with OK alone takes
@@ -585,13 +644,8 @@ private:
             WindowId question = 0;
             waitUntil(
                 [&] {
-                    for (WindowId w : m_desktop.windowsOf(m_program.pid())) {
-                        if (m_desktop.title(w) == kProgramTitle) {
-                            question = w;
-                            return true;
-                        }
-                    }
-                    return !m_program.running();
+                    question = questionWindow();
+                    return question != 0 || !m_program.running();
                 },
                 box == 0 ? 5s : 1s);
             if (question == 0 || !m_desktop.activate(question, 2s)) {
@@ -613,7 +667,10 @@ private:
                     break;
             }
             if (!m_desktop.waitForUnmapped(question, 3s)) {
-                // Not answered by that: the stream goes on with the box up.
+                // Every box of the program takes Escape and the close box as its Cancel
+                // (OK where it has no other button).
+                fail(std::string("a box at the start stayed after ") +
+                     replyNames[static_cast<int>(reply)]);
                 return;
             }
         }
@@ -655,10 +712,13 @@ private:
     PelmoraProgram& m_program;
     std::mt19937_64 m_random;
     std::set<std::string> m_seeded;
+    std::map<WindowId, std::string> m_titles;
     std::deque<std::string> m_log;
     std::optional<std::string> m_finding;
     int m_actions = 0;
     int m_starts = 0;
+    // True once the end of the last run has been checked.
+    bool m_endChecked = true;
 };
 
 TEST(SoakDesktop, RandomInputFindsNoFault) {
