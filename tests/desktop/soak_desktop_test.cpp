@@ -10,7 +10,8 @@
 //   that does not read, a settings store that cannot be read, or a recovery file the
 //   program set aside: each would come back as an error box about a file the program
 //   wrote itself;
-// - a bracket of the pool lost, or a bracket file changed by a start or by a signal;
+// - a bracket of the pool lost, a bracket file changed by a start or by a signal, or a
+//   bracket with picks gone at one;
 // - left-over picks that Restore does not put back, or that Escape or the close box
 //   drops or does not answer.
 //
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include "core/bracket/bracket_reader.h"
+#include "core/bracket/field_reader.h"
 #include "core/bracket/picks_recovery.h"
 #include "core/bracket/text_file.h"
 #include "flows/bracket/bracket_file.h"
@@ -73,6 +75,40 @@ std::optional<std::uint64_t> numberFromEnvironment(const char* name) {
 
 // The bytes of every bracket file under a folder, by path.
 using BracketFiles = std::map<std::string, std::string>;
+
+// True when a bracket file's bytes hold a pick: a team in a slot after the first round.
+bool holdsPicks(const std::string& bytes) {
+    FieldReader reader(bytes);
+    for (int slot = 0; slot < kSlotCount && !reader.atEnd(); ++slot) {
+        if (const std::string field = reader.next(); slot >= kFirstRoundSlots && !field.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The bracket files that differ between two looks, one a line; nothing when they are
+// the same. A bracket without picks may go (a New Pool Wizard run ended as its Cancel
+// would takes its pool with its blank brackets); one with picks is the user's work.
+std::string changedFiles(const BracketFiles& before, const BracketFiles& after) {
+    std::string text;
+    for (const auto& [path, bytes] : before) {
+        const auto now = after.find(path);
+        if (now == after.end()) {
+            if (holdsPicks(bytes)) {
+                text += "\n  gone: " + path;
+            }
+        } else if (now->second != bytes) {
+            text += "\n  changed: " + path;
+        }
+    }
+    for (const auto& [path, bytes] : after) {
+        if (before.count(path) == 0) {
+            text += "\n  new: " + path;
+        }
+    }
+    return text;
+}
 
 bool isBracketFile(const fs::path& path) {
     return path.extension() == ".bkt" && path.filename() != "settings.bkt";
@@ -558,8 +594,8 @@ private:
             fail("signal " + std::to_string(signal) + " ended the program with status " +
                  std::to_string(ended->code) + ", signal " + std::to_string(ended->signal));
         }
-        if (bracketFiles() != before) {
-            fail("signal " + std::to_string(signal) + " changed a bracket file");
+        if (const std::string changed = changedFiles(before, bracketFiles()); !changed.empty()) {
+            fail("signal " + std::to_string(signal) + " changed a bracket file" + changed);
         }
         checkFiles();
     }
@@ -679,8 +715,9 @@ private:
             return;
         }
         if (left.size() == 1 || reply != Reply::Restore) {
-            if (bracketFiles() != before) {
-                fail("the start changed a bracket file");
+            if (const std::string changed = changedFiles(before, bracketFiles());
+                !changed.empty()) {
+                fail("the start changed a bracket file" + changed);
             }
         }
         for (const auto& [path, picks] : left) {
