@@ -4,6 +4,8 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -419,6 +421,47 @@ TEST_F(WizardFlowTest, HandTypedPathLeavesWholeBracketsBeforeTheTeamsAreTyped) {
         t.prompter.shown.clear();
         loadBkt(t.ctx, name);
         EXPECT_TRUE(t.prompter.messages().empty());
+    }
+}
+
+// New Pool while a run is under way brings its step to the front; it starts no second
+// run, which would leave the first one's pool half made.
+TEST_F(WizardFlowTest, NewPoolDuringARunShowsTheStepUnderWay) {
+    const struct {
+        const char* step;
+        std::function<void()> walk;
+        WindowId shown;
+    } cases[] = {
+        {"no run", [] {}, WindowId::Wizard1},
+        {"step 2",
+         [&] {
+             t.state.wizard.poolName = "Pool";
+             wizardNameStepNext(t.ctx);
+         },
+         WindowId::Wizard2},
+        {"step 3", [&] { throughStepTwo(false); }, WindowId::Wizard3},
+        {"step 4",
+         [&] {
+             throughStepTwo(false);
+             wizardPlayersStepNext(t.ctx);
+         },
+         WindowId::Wizard4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        c.walk();
+        t.windows.hide(WindowId::Wizard1);
+        const std::string created = t.state.wizard.createdPoolDir;
+        startNewPool(t.ctx);
+        EXPECT_EQ(t.windows.visible, std::set<WindowId>{c.shown});
+        EXPECT_EQ(t.state.wizard.createdPoolDir, created);
+        // Back to no run for the next case.
+        wizardPlayersStepCancel(t.ctx);
+        for (const WindowId w : {WindowId::Wizard1, WindowId::Wizard2, WindowId::Wizard4}) {
+            t.windows.hide(w);
+        }
+        fs::remove_all(pool());
+        t.state.curPath = base.file("Office");
     }
 }
 
