@@ -335,7 +335,9 @@ void wizardPlayersStepNext(Context& ctx) {
     state.seasonLabel = w.poolName;
     if (!w.downloadChosen) {
         clearBracket(ctx);
-        // The empty bracket to fill in starts a history of its own.
+        // The empty bracket to fill in is the new pool's initial bracket, with a history
+        // of its own: the bracket shown before belongs to the pool left behind.
+        state.setBracketName(kInitialBracket);
         state.history.reset(state.slots);
         state.bracketPoolPath = getcurPath(state);
         ctx.prompter.message(kFillInInitial);

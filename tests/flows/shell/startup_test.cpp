@@ -423,6 +423,38 @@ TEST_F(StartupTest, AnEndInTheWizardsSecondOrThirdStepLeavesNoHalfMadePool) {
     }
 }
 
+// The program ends with the New Pool Wizard in its last step, the teams being typed in:
+// the next start opens the new pool's initial bracket, not a bracket of the pool left.
+TEST_F(StartupTest, AnEndInTheWizardsLastStepReopensTheNewPoolsInitialBracket) {
+    const std::string base = makeBase();
+    storeSettings({{"FirstRun", "no"},
+                   {"installDirectory", base},
+                   {"LastPath", base + "Office"},
+                   {"LastBracket", "Jim"},
+                   {"LastPool", "Office"}});
+    {
+        ProgramRun first(storePath);
+        loadMainWindow(first.t.ctx);
+        ASSERT_EQ(first.t.state.bracketName, "Jim");
+        first.t.state.wizard.poolName = "New";
+        wizardNameStepNext(first.t.ctx);
+        first.t.state.wizard.downloadChosen = false;
+        wizardSourceStepNext(first.t.ctx);
+        onWizardPlayersStepShown(first.t.ctx);
+        wizardPlayersStepNext(first.t.ctx);
+        ASSERT_TRUE(first.t.windows.isVisible(WindowId::Wizard4));
+        unloadMainWindow(first.t.ctx);
+    }
+    EXPECT_EQ(setting("LastPath"), base + "New");
+    EXPECT_EQ(setting("LastBracket"), "initial");
+
+    ProgramRun second(storePath);
+    loadMainWindow(second.t.ctx);
+    EXPECT_TRUE(second.t.prompter.shown.empty());
+    EXPECT_EQ(second.t.state.bracketName, "initial");
+    EXPECT_EQ(second.t.state.slots[63], "Team 63");
+}
+
 TEST_F(StartupTest, OnlyAnExactYesShowsTheWelcomeAgain) {
     const std::string base = makeBase();
     struct Case {
