@@ -278,7 +278,7 @@ private:
     void note(const std::string& text) {
         ++m_actions;
         m_log.push_back("#" + std::to_string(m_actions) + " " + text);
-        if (m_log.size() > 40) {
+        if (m_log.size() > 100) {
             m_log.pop_front();
         }
     }
