@@ -203,6 +203,9 @@ QString QtPrompter::nameFilters(const std::string& filter) {
 void QtPrompter::configureSaveDialog(QFileDialog& dialog, const SaveDialogRequest& request) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // Choosing where to save deletes and renames nothing: the dialog's own Delete would
+    // take a whole pool folder, every player's bracket in it, at one click.
+    dialog.setOption(QFileDialog::ReadOnly);
     dialog.setWindowTitle(toQt(request.title));
     dialog.setNameFilter(nameFilters(request.filter));
     QString suffix = toQt(request.defaultExtension);

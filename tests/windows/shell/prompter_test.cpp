@@ -171,6 +171,8 @@ TEST_F(PrompterTest, SaveDialogIsSetUpAsAsked) {
     EXPECT_EQ(dialog.windowTitle(), "Save Bracket As");
     EXPECT_EQ(dialog.nameFilters(), QStringList{"Bracket Files (*.bkt)"});
     EXPECT_EQ(dialog.defaultSuffix(), "bkt");
+    // No Delete, Rename or New Folder of its own: a pool folder cannot go from here.
+    EXPECT_TRUE(dialog.testOption(QFileDialog::ReadOnly));
     EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(dir).canonicalPath());
 
     whenShown<QFileDialog>([](QFileDialog* d) { d->reject(); });
