@@ -575,7 +575,17 @@ private:
     // Sends `signal` and waits for the end: SIGTERM, SIGHUP and SIGINT end the program
     // with status 0 within 5 s, and no signal changes a bracket file.
     void endBySignal(int signal) {
-        const BracketFiles before = bracketFiles();
+        // The input before may have asked for a save still under way: the files are
+        // looked at once they have stopped changing.
+        BracketFiles before = bracketFiles();
+        for (int look = 0; look < 10; ++look) {
+            std::this_thread::sleep_for(200ms);
+            BracketFiles again = bracketFiles();
+            if (again == before) {
+                break;
+            }
+            before = std::move(again);
+        }
         m_program.signal(signal);
         const auto ended = m_program.waitForExit(5s);
         m_endChecked = true;
