@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,47 @@ TEST_F(UnsavedPicksOnDesktop, AKilledProgramsPicksAreRestoredAtTheNextStartAndSa
     EXPECT_EQ(ended->code, 0);
     EXPECT_TRUE(picksSaved());
     EXPECT_EQ(program.storeValue("LastBracket"), "Ann");
+    EXPECT_TRUE(program.recoveryFiles().empty());
+}
+
+TEST_F(UnsavedPicksOnDesktop, EscapeOrTheCloseBoxPutsTheOfferOfKilledPicksOffToTheNextStart) {
+    startAndPick();
+    program.signal(SIGKILL);
+    ASSERT_TRUE(program.waitForExit());
+    ASSERT_EQ(program.recoveryFiles().size(), 1u);
+    const std::string left = program.recoveryFiles().front();
+    const std::string leftBytes = test::readBytes(left);
+
+    for (const std::string way : {"Escape", "close box"}) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(program.start());
+        main = desktop.waitForWindow("Bracket");
+        ASSERT_NE(main, 0u) << program.output();
+        const WindowId offer = desktop.waitForWindow("Pelmora");
+        ASSERT_NE(offer, 0u) << program.output();
+        ASSERT_TRUE(desktop.activate(offer));
+        if (way == "Escape") {
+            desktop.key("Escape");
+        } else {
+            desktop.close(offer);
+        }
+        ASSERT_TRUE(desktop.waitForUnmapped(offer, 3s)) << "the question stayed";
+        // Nothing restored, nothing dropped: the picks wait for the next start.
+        EXPECT_EQ(program.recoveryFiles(), std::vector<std::string>{left});
+        EXPECT_EQ(test::readBytes(left), leftBytes);
+        closeWithoutQuestion();
+        EXPECT_EQ(test::readBytes(annFile), annSaved);
+        EXPECT_EQ(program.recoveryFiles(), std::vector<std::string>{left});
+    }
+
+    // Offered again, and restored.
+    ASSERT_TRUE(program.start());
+    main = desktop.waitForWindow("Bracket");
+    ASSERT_NE(main, 0u) << program.output();
+    ASSERT_TRUE(desktop.pressReturnIn(desktop.waitForWindow("Pelmora"))) << program.output();
+    chooseFromMenu(*this, kSaveBracket);
+    ASSERT_TRUE(waitUntil([&] { return picksSaved(); })) << program.output();
+    closeWithoutQuestion();
     EXPECT_TRUE(program.recoveryFiles().empty());
 }
 

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/bracket/text_file.h"
 #include "support/desktop/desktop.h"
 #include "support/desktop/main_window.h"
 #include "support/desktop/pelmora_program.h"
@@ -114,6 +116,31 @@ TEST_P(WindowManagerCloseInWizard, ActsAsCancelInTheFirstThreeSteps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, WindowManagerCloseInWizard, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Step" + std::to_string(info.param); });
+
+class ProgramEndInWizard : public WizardTest, public ::testing::WithParamInterface<int> {};
+
+// The program ends with the wizard in step 2 or 3: the pool it made goes, and the next
+// start reopens the pool and bracket of before without a message.
+TEST_P(ProgramEndInWizard, LeavesNoHalfMadePool) {
+    ASSERT_NE(walkTo(GetParam()), 0u) << program.output();
+    ASSERT_TRUE(fs::exists(program.baseDirectory() + "Office"));
+    program.signal(SIGTERM);
+    const auto ended = program.waitForExit();
+    ASSERT_TRUE(ended) << program.output();
+    EXPECT_EQ(ended->code, 0);
+    EXPECT_FALSE(fs::exists(program.baseDirectory() + "Office"));
+    EXPECT_EQ(program.storeValue("LastPath"), program.baseDirectory() + "season1/");
+    EXPECT_EQ(test::readBytes(program.baseDirectory() + "settings.bkt"), "season1\r\n");
+
+    ASSERT_TRUE(program.start());
+    main = desktop.waitForWindow("Bracket");
+    ASSERT_NE(main, 0u) << program.output();
+    EXPECT_EQ(desktop.waitForWindow("Pelmora", 1500ms), 0u) << "a message at the start";
+    exitProgram();
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ProgramEndInWizard, ::testing::Values(2, 3),
                          [](const auto& info) { return "Step" + std::to_string(info.param); });
 
 TEST_F(WizardTest, WindowManagerCloseIsRefusedInTheLastStep) {

@@ -244,15 +244,16 @@ void wizardSourceStepNext(Context& ctx) {
     rememberCurPath(state);
     setCurPath(state, newPoolDirectory(state));
 
-    std::vector<std::string> lines;
+    // Whole brackets, the later rounds empty: each reads back as a bracket even when the
+    // teams are never typed in (the program ends before step 4 is done).
+    std::vector<std::string> lines(kSlotCount);
     for (int slot = 0; slot < kFirstRoundSlots; ++slot) {
-        lines.push_back("Team " + std::to_string(slot));
+        lines[static_cast<std::size_t>(slot)] = "Team " + std::to_string(slot);
     }
     if (const auto error = writeFileAtomic(poolFile(state, kInitialFile), encodeLines(lines))) {
         fail(error);
         return;
     }
-    lines.resize(kSlotCount);
     if (const auto error = writeFileAtomic(poolFile(state, kResultsFile), encodeLines(lines))) {
         fail(error);
         return;
@@ -262,6 +263,14 @@ void wizardSourceStepNext(Context& ctx) {
 
 void wizardSourceStepCancel(Context& ctx) {
     cancelRun(ctx, WindowId::Wizard2);
+}
+
+void abandonWizardRun(Context& ctx) {
+    if (ctx.state.wizard.createdPoolDir.empty()) {
+        return;  // no run, or one past step 3: its pool is whole
+    }
+    deletePoolDir(ctx, ctx.state.wizard.createdPoolDir);
+    putBack(ctx);
 }
 
 void onWizardPlayersStepShown(Context& ctx) {
@@ -294,8 +303,10 @@ void addWizardPlayer(Context& ctx) {
         report(read.error());
         return;
     }
-    // On the hand-typed path the player's bracket stays empty until step 4 fills it.
-    const std::string bytes = w.downloadChosen ? fieldLines(fields, *read) : std::string();
+    // On the hand-typed path the player's bracket stays blank (every field empty) until
+    // step 4 fills it.
+    const std::string bytes = w.downloadChosen ? fieldLines(fields, *read)
+                                               : encodeLines(std::vector<std::string>(kSlotCount));
     if (const auto error = writeFileAtomic(
             directory + kSepStr + w.newPlayer + std::string(kBracketExtension), bytes)) {
         report(error);
@@ -324,7 +335,9 @@ void wizardPlayersStepNext(Context& ctx) {
     state.seasonLabel = w.poolName;
     if (!w.downloadChosen) {
         clearBracket(ctx);
-        // The empty bracket to fill in starts a history of its own.
+        // The empty bracket to fill in is the new pool's initial bracket, with a history
+        // of its own: the bracket shown before belongs to the pool left behind.
+        state.setBracketName(kInitialBracket);
         state.history.reset(state.slots);
         state.bracketPoolPath = getcurPath(state);
         ctx.prompter.message(kFillInInitial);

@@ -59,6 +59,12 @@ void wizardPlayersStepNext(Context& ctx);
 // Step 3: removes the new pool and puts back what the wizard changed.
 void wizardPlayersStepCancel(Context& ctx);
 
+// The program ends while a run is in step 2 or 3: the run ends as Cancel there would,
+// removing the pool it made and putting back the current pool and the season file, so
+// that no pool is left without its brackets and the next start reopens the pool the
+// bracket on show belongs to.
+void abandonWizardRun(Context& ctx);
+
 // Step 4, once per program run: turns the advance flag off.
 void onWizardInitialStepShown(Context& ctx);
 // Step 4: saves the typed teams as the initial and results brackets and copies the

@@ -182,8 +182,16 @@ std::optional<std::string> dropLastCharacters(std::string_view text, std::size_t
 }
 
 void startNewPool(Context& ctx) {
-    trapErrors(ctx, "An error occured in Sub newPool_Click(). ",
-               [&] { return showWindow(ctx, WindowId::Wizard1); });
+    trapErrors(ctx, "An error occured in Sub newPool_Click(). ", [&] {
+        // A run under way comes to the front: a second run would drop what the first
+        // must put back or remove on Cancel, and leave its pool half made.
+        for (const WindowId step : {WindowId::Wizard2, WindowId::Wizard3, WindowId::Wizard4}) {
+            if (ctx.windows.isVisible(step)) {
+                return showWindow(ctx, step);
+            }
+        }
+        return showWindow(ctx, WindowId::Wizard1);
+    });
 }
 
 void newBracket(Context& ctx) {

@@ -13,6 +13,7 @@
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
 #include "flows/bracket/bracket_file.h"
+#include "flows/pool/wizard_flow.h"
 #include "flows/program/current_pool.h"
 #include "flows/scoring/score_bracket.h"
 #include "flows/shell/commands.h"
@@ -342,6 +343,7 @@ void offerRecoveredPicks(Context& ctx) {
 }
 
 void unloadMainWindow(Context& ctx) {
+    abandonWizardRun(ctx);
     const AppState& state = ctx.state;
     writeSetting(ctx, kLastPathValue, getcurPath(state));
     writeSetting(ctx, kLastBracketValue, state.bracketName);

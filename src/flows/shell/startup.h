@@ -44,8 +44,9 @@ void offerRecoveredPicks(Context& ctx);
 [[nodiscard]] std::string setAsideText(const std::string& path, const std::string& problem,
                                        const std::string& newPath);
 
-// Closing the main window: stores the pool path, the bracket name and the pool name for
-// the next start, and switches the display back. Picks still unsaved (the program was
+// Closing the main window: ends a New Pool Wizard run left in step 2 or 3 as its Cancel
+// would, stores the pool path, the bracket name and the pool name for the next start,
+// and switches the display back. Picks still unsaved (the program was
 // asked to end by a signal) stay in the recovery file; otherwise it goes.
 void unloadMainWindow(Context& ctx);
 

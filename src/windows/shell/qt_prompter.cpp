@@ -1,8 +1,11 @@
 #include "windows/shell/qt_prompter.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -16,7 +19,32 @@
 
 namespace pelmora {
 
-namespace {}  // namespace
+namespace {
+
+// Escape and the window's close box on a question that has no Cancel button of its own:
+// a message box would ignore both and stay, so they end it without a button, which
+// the question takes as Cancel (asked again later).
+class QuestionPutOff : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box == nullptr) {
+            return false;
+        }
+        const bool escape = event->type() == QEvent::KeyPress &&
+                            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+        if (escape || event->type() == QEvent::Close) {
+            box->reject();
+            return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 QtPrompter::QtPrompter(std::function<void()> refreshWindows, const DisplayState* display)
     : m_refreshWindows(std::move(refreshWindows)), m_display(display) {}
@@ -96,6 +124,10 @@ Answer QtPrompter::message(const std::string& text, Buttons buttons, const std::
             break;
         }
     }
+    QuestionPutOff putOff;
+    if (buttons == Buttons::RestoreDiscard) {
+        box.installEventFilter(&putOff);
+    }
     const int pressed = run(box);
     if (m_dismissed) {
         return unansweredAnswer(buttons);
@@ -172,6 +204,9 @@ QString QtPrompter::nameFilters(const std::string& filter) {
 void QtPrompter::configureSaveDialog(QFileDialog& dialog, const SaveDialogRequest& request) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // Choosing where to save deletes and renames nothing: the dialog's own Delete would
+    // take a whole pool folder, every player's bracket in it, at one click.
+    dialog.setOption(QFileDialog::ReadOnly);
     dialog.setWindowTitle(toQt(request.title));
     dialog.setNameFilter(nameFilters(request.filter));
     QString suffix = toQt(request.defaultExtension);

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/bracket/bracket_reader.h"
 #include "core/bracket/directory_listing.h"
 #include "core/bracket/text_file.h"
+#include "flows/bracket/bracket_file.h"
 #include "flows/shell/commands.h"
 #include "support/bracket_builders.h"
 #include "support/fake_network_port.h"
@@ -111,7 +116,7 @@ TEST_F(WizardFlowTest, HandTypedPathFromStepOneToTheEnd) {
     EXPECT_EQ(readBytes(base.file("settings.bkt")), "Pool\r\n");
     EXPECT_EQ(t.state.options.seasonDir, "Pool");
     EXPECT_EQ(t.state.curPath, pool());
-    EXPECT_EQ(readBytes(pool("initial.bkt")), numberedLines(64, "Team "));
+    EXPECT_EQ(readBytes(pool("initial.bkt")), numberedLines(64, "Team ") + emptyLines(63));
     EXPECT_EQ(readBytes(pool("results.bkt")), numberedLines(64, "Team ") + emptyLines(63));
     EXPECT_EQ(t.windows.visible, std::set<WindowId>{WindowId::Wizard3});
     EXPECT_TRUE(net.calls.empty());
@@ -120,11 +125,11 @@ TEST_F(WizardFlowTest, HandTypedPathFromStepOneToTheEnd) {
     EXPECT_EQ(t.state.wizard.fileListDirectory, pool() + "/");
     t.state.wizard.step3NextEnabled = false;
     addPlayer("Ann");
-    EXPECT_EQ(readBytes(pool("Ann.bkt")), "");
+    EXPECT_EQ(readBytes(pool("Ann.bkt")), emptyLines(kSlotCount));
     EXPECT_EQ(t.state.wizard.newPlayer, "");
     EXPECT_TRUE(t.state.wizard.step3NextEnabled);
     addPlayer("Bob");
-    EXPECT_EQ(readBytes(pool("Bob.bkt")), "");
+    EXPECT_EQ(readBytes(pool("Bob.bkt")), emptyLines(kSlotCount));
 
     t.state.slots.fill("Left over");
     wizardPlayersStepNext(t.ctx);
@@ -400,6 +405,66 @@ TEST_F(WizardFlowTest, HandTypedStepTwoFailureEndsTheRun) {
     EXPECT_FALSE(fs::exists(pool("results.bkt")));
 }
 
+// The program can end before the teams are typed in at step 4 (closed, killed, the power
+// gone): what steps 2 and 3 wrote must then open as brackets, without an error box.
+TEST_F(WizardFlowTest, HandTypedPathLeavesWholeBracketsBeforeTheTeamsAreTyped) {
+    throughStepTwo(false);
+    addPlayer("Ann");
+    wizardPlayersStepNext(t.ctx);
+    const std::vector<std::string> brackets{"Ann", "initial", "results"};
+    for (const auto& name : brackets) {
+        SCOPED_TRACE(name);
+        std::array<std::string, kSlotCount + 1> fields;
+        const FieldsRead read = readFields(pool(name + ".bkt"), fields);
+        EXPECT_FALSE(read.error);
+        EXPECT_EQ(read.count, kSlotCount);
+        t.prompter.shown.clear();
+        loadBkt(t.ctx, name);
+        EXPECT_TRUE(t.prompter.messages().empty());
+    }
+}
+
+// New Pool while a run is under way brings its step to the front; it starts no second
+// run, which would leave the first one's pool half made.
+TEST_F(WizardFlowTest, NewPoolDuringARunShowsTheStepUnderWay) {
+    const struct {
+        const char* step;
+        std::function<void()> walk;
+        WindowId shown;
+    } cases[] = {
+        {"no run", [] {}, WindowId::Wizard1},
+        {"step 2",
+         [&] {
+             t.state.wizard.poolName = "Pool";
+             wizardNameStepNext(t.ctx);
+         },
+         WindowId::Wizard2},
+        {"step 3", [&] { throughStepTwo(false); }, WindowId::Wizard3},
+        {"step 4",
+         [&] {
+             throughStepTwo(false);
+             wizardPlayersStepNext(t.ctx);
+         },
+         WindowId::Wizard4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        c.walk();
+        t.windows.hide(WindowId::Wizard1);
+        const std::string created = t.state.wizard.createdPoolDir;
+        startNewPool(t.ctx);
+        EXPECT_EQ(t.windows.visible, std::set<WindowId>{c.shown});
+        EXPECT_EQ(t.state.wizard.createdPoolDir, created);
+        // Back to no run for the next case.
+        wizardPlayersStepCancel(t.ctx);
+        for (const WindowId w : {WindowId::Wizard1, WindowId::Wizard2, WindowId::Wizard4}) {
+            t.windows.hide(w);
+        }
+        fs::remove_all(pool());
+        t.state.curPath = base.file("Office");
+    }
+}
+
 TEST_F(WizardFlowTest, SaveAsInitialWithAnEmptyFirstRoundSlotWritesNothing) {
     throughStepTwo(false);
     addPlayer("Ann");
@@ -414,9 +479,9 @@ TEST_F(WizardFlowTest, SaveAsInitialWithAnEmptyFirstRoundSlotWritesNothing) {
     EXPECT_EQ(t.prompter.messages(),
               std::vector<std::string>{
                   "You must fill out all 64 teams before you can save the initial bracket!"});
-    EXPECT_EQ(readBytes(pool("initial.bkt")), numberedLines(64, "Team "));
+    EXPECT_EQ(readBytes(pool("initial.bkt")), numberedLines(64, "Team ") + emptyLines(63));
     EXPECT_EQ(readBytes(pool("results.bkt")), numberedLines(64, "Team ") + emptyLines(63));
-    EXPECT_EQ(readBytes(pool("Ann.bkt")), "");
+    EXPECT_EQ(readBytes(pool("Ann.bkt")), emptyLines(kSlotCount));
     EXPECT_TRUE(t.windows.isVisible(WindowId::Wizard4));
     EXPECT_FALSE(t.state.options.advance);
 }
@@ -435,9 +500,9 @@ TEST_F(WizardFlowTest, SaveAsInitialRefusesATeamNameHoldingADoubleQuote) {
         t.prompter.shown.clear();
         saveWizardInitialBracket(t.ctx);
         EXPECT_EQ(t.prompter.messages(), std::vector<std::string>{refusedTeamText(team)});
-        EXPECT_EQ(readBytes(pool("initial.bkt")), numberedLines(64, "Team "));
+        EXPECT_EQ(readBytes(pool("initial.bkt")), numberedLines(64, "Team ") + emptyLines(63));
         EXPECT_EQ(readBytes(pool("results.bkt")), numberedLines(64, "Team ") + emptyLines(63));
-        EXPECT_EQ(readBytes(pool("Ann.bkt")), "");
+        EXPECT_EQ(readBytes(pool("Ann.bkt")), emptyLines(kSlotCount));
         EXPECT_TRUE(t.windows.isVisible(WindowId::Wizard4));
     }
     EXPECT_EQ(refusedTeamText("\"Q"),

@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "core/bracket/text.h"
+#include "flows/pool/wizard_flow.h"
 #include "flows/shell/settings_store.h"
 #include "support/display_fake.h"
 #include "support/temp_dir.h"
@@ -364,6 +366,93 @@ TEST_F(StartupTest, ShutDownStoresThreeValuesAndTheNextStartReopensThem) {
     EXPECT_EQ(s.slots[126], "Jim 126");
     EXPECT_FALSE(s.firstRoundEditable);
     EXPECT_EQ(setting("FirstRun"), "no");
+}
+
+// The program ends with the New Pool Wizard part-way: the half-made pool goes as the
+// wizard's Cancel would take it, and the next start reopens the bracket on show, in its
+// own pool, without a word.
+TEST_F(StartupTest, AnEndInTheWizardsSecondOrThirdStepLeavesNoHalfMadePool) {
+    const std::string base = makeBase();
+    const struct {
+        const char* step;
+        std::function<void(Context&)> walk;  // from step 1 with the name given
+    } cases[] = {
+        {"step 2", [](Context& ctx) { wizardNameStepNext(ctx); }},
+        {"step 2, no connection for the download",
+         [](Context& ctx) {
+             wizardNameStepNext(ctx);
+             ctx.state.wizard.downloadChosen = true;
+             wizardSourceStepNext(ctx);
+         }},
+        {"step 3 by hand, a player added",
+         [](Context& ctx) {
+             wizardNameStepNext(ctx);
+             ctx.state.wizard.downloadChosen = false;
+             wizardSourceStepNext(ctx);
+             onWizardPlayersStepShown(ctx);
+             ctx.state.wizard.newPlayer = "Ann";
+             addWizardPlayer(ctx);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        storeSettings({{"FirstRun", "no"},
+                       {"installDirectory", base},
+                       {"LastPath", base + "Office"},
+                       {"LastBracket", "Jim"},
+                       {"LastPool", "Office"}});
+        {
+            ProgramRun first(storePath);
+            loadMainWindow(first.t.ctx);
+            ASSERT_EQ(first.t.state.slots[0], "Jim 0");
+            first.t.state.wizard.poolName = "New";
+            c.walk(first.t.ctx);
+            ASSERT_TRUE(std::filesystem::exists(base + "New"));
+            unloadMainWindow(first.t.ctx);
+        }
+        EXPECT_FALSE(std::filesystem::exists(base + "New"));
+        EXPECT_EQ(readBytes(base + "settings.bkt"), "Office\r\n");
+        EXPECT_EQ(setting("LastPath"), base + "Office");
+        EXPECT_EQ(setting("LastBracket"), "Jim");
+
+        ProgramRun second(storePath);
+        loadMainWindow(second.t.ctx);
+        EXPECT_TRUE(second.t.prompter.shown.empty());
+        EXPECT_EQ(second.t.state.curPath, base + "Office");
+        EXPECT_EQ(second.t.state.slots[126], "Jim 126");
+    }
+}
+
+// The program ends with the New Pool Wizard in its last step, the teams being typed in:
+// the next start opens the new pool's initial bracket, not a bracket of the pool left.
+TEST_F(StartupTest, AnEndInTheWizardsLastStepReopensTheNewPoolsInitialBracket) {
+    const std::string base = makeBase();
+    storeSettings({{"FirstRun", "no"},
+                   {"installDirectory", base},
+                   {"LastPath", base + "Office"},
+                   {"LastBracket", "Jim"},
+                   {"LastPool", "Office"}});
+    {
+        ProgramRun first(storePath);
+        loadMainWindow(first.t.ctx);
+        ASSERT_EQ(first.t.state.bracketName, "Jim");
+        first.t.state.wizard.poolName = "New";
+        wizardNameStepNext(first.t.ctx);
+        first.t.state.wizard.downloadChosen = false;
+        wizardSourceStepNext(first.t.ctx);
+        onWizardPlayersStepShown(first.t.ctx);
+        wizardPlayersStepNext(first.t.ctx);
+        ASSERT_TRUE(first.t.windows.isVisible(WindowId::Wizard4));
+        unloadMainWindow(first.t.ctx);
+    }
+    EXPECT_EQ(setting("LastPath"), base + "New");
+    EXPECT_EQ(setting("LastBracket"), "initial");
+
+    ProgramRun second(storePath);
+    loadMainWindow(second.t.ctx);
+    EXPECT_TRUE(second.t.prompter.shown.empty());
+    EXPECT_EQ(second.t.state.bracketName, "initial");
+    EXPECT_EQ(second.t.state.slots[63], "Team 63");
 }
 
 TEST_F(StartupTest, OnlyAnExactYesShowsTheWelcomeAgain) {

@@ -1,5 +1,7 @@
 #include "support/desktop/desktop.h"
 
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -249,13 +251,51 @@ std::string Desktop::property(WindowId window, const std::string& name) const {
     return r.code == 0 ? trimmed(r.output) : std::string();
 }
 
-bool Desktop::activate(WindowId window) const {
+std::vector<WindowId> Desktop::windowsOf(int pid) const {
+    return parseIds(
+        run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)}).output);
+}
+
+bool Desktop::activate(WindowId window, std::chrono::milliseconds limit) const {
     run({"xdotool", "windowactivate", std::to_string(window)});
-    return waitUntil([&] { return activeWindow() == window; }, 5s);
+    return waitUntil([&] { return activeWindow() == window; }, limit);
 }
 
 void Desktop::key(const std::string& keys) const {
     run({"xdotool", "key", "--delay", "20", keys});
+    releaseHeldKeys();
+}
+
+std::vector<std::string> Desktop::heldKeys() const {
+    std::vector<std::string> names;
+    Display* x = XOpenDisplay(display().c_str());
+    if (x == nullptr) {
+        return names;
+    }
+    char keymap[32] = {};
+    XQueryKeymap(x, keymap);
+    for (int code = 8; code < 256; ++code) {
+        if ((static_cast<unsigned char>(keymap[code / 8]) & (1u << (code % 8))) == 0) {
+            continue;
+        }
+        const KeySym symbol = XkbKeycodeToKeysym(x, static_cast<KeyCode>(code), 0, 0);
+        const char* name = symbol != NoSymbol ? XKeysymToString(symbol) : nullptr;
+        if (name != nullptr) {
+            names.emplace_back(name);
+        }
+    }
+    XCloseDisplay(x);
+    return names;
+}
+
+void Desktop::releaseHeldKeys() const {
+    const std::vector<std::string> held = heldKeys();
+    if (held.empty()) {
+        return;
+    }
+    std::vector<std::string> args{"xdotool", "keyup"};
+    args.insert(args.end(), held.begin(), held.end());
+    run(args);
 }
 
 void Desktop::type(const std::string& text) const {

@@ -76,10 +76,21 @@ public:
     // A property of the window as xprop prints it ("NAME(TYPE) = ..."), or empty.
     [[nodiscard]] std::string property(WindowId window, const std::string& name) const;
 
-    // Asks the window manager to activate the window and waits until it is active.
-    bool activate(WindowId window) const;
-    // Key presses to the focused window, in xdotool's names ("Return", "alt+F4").
+    // The mapped windows of the process `pid` (as their _NET_WM_PID says).
+    [[nodiscard]] std::vector<WindowId> windowsOf(int pid) const;
+
+    // Asks the window manager to activate the window and waits up to `limit` until it is
+    // active.
+    bool activate(WindowId window, std::chrono::milliseconds limit = 5s) const;
+    // Key presses to the focused window, in xdotool's names ("Return", "alt+F4"); every
+    // key still held afterwards is released.
     void key(const std::string& keys) const;
+    // The keys the X server holds down, by their names ("Alt_L", "F4").
+    [[nodiscard]] std::vector<std::string> heldKeys() const;
+    // Releases every key the X server holds down. A key press that closes its window
+    // sends its releases to a window that is gone, so Alt and F4 stay held and the window
+    // manager's Alt+F4 then closes the next window that appears.
+    void releaseHeldKeys() const;
     // Activates the window, presses Return in it and waits until it is gone: the way to
     // answer a message box with its default button. False when any step failed.
     bool pressReturnIn(WindowId window) const;

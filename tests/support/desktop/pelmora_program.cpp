@@ -90,6 +90,7 @@ bool PelmoraProgram::start(const std::vector<std::string>& args) {
     const char* other = std::getenv("PELMORA_PROGRAM");
     std::vector<std::string> command{other != nullptr && *other != 0 ? other : PELMORA_PROGRAM};
     command.insert(command.end(), args.begin(), args.end());
+    m_desktop.releaseHeldKeys();
     m_process = std::make_unique<ChildProcess>(command, m_desktop.environment(home()),
                                                m_dir->file("output.txt"));
     return m_process->started();
@@ -97,6 +98,10 @@ bool PelmoraProgram::start(const std::vector<std::string>& args) {
 
 bool PelmoraProgram::running() {
     return m_process && m_process->running();
+}
+
+int PelmoraProgram::pid() const {
+    return m_process ? static_cast<int>(m_process->pid()) : -1;
 }
 
 void PelmoraProgram::signal(int signal) {

@@ -53,9 +53,12 @@ public:
     [[nodiscard]] std::optional<std::string> storeValue(const std::string& name) const;
     void setStoreValue(const std::string& name, const std::string& text);
 
-    // Starts the program (again, once the last run ended); false when it did not start.
+    // Starts the program (again, once the last run ended), with no key held on the
+    // desktop; false when it did not start.
     bool start(const std::vector<std::string>& args = {});
     [[nodiscard]] bool running();
+    // The process id of the last start, or -1.
+    [[nodiscard]] int pid() const;
     void signal(int signal);
     // The end of the program within `limit`, or nothing while it still runs.
     std::optional<ExitStatus> waitForExit(std::chrono::milliseconds limit = kWaitLimit);

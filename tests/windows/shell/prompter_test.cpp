@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 namespace pelmora {
@@ -61,6 +65,56 @@ TEST_F(PrompterTest, MessageBoxShowsTheButtonsAskedForAndGivesTheAnswer) {
         EXPECT_EQ(shown, c.shown);
     }
     EXPECT_EQ(refreshes, 5);
+}
+
+// The question about picks a killed run left: Restore and Discard answer it; Escape and
+// the close box put it off to the next start.
+TEST_F(PrompterTest, RestoreQuestionIsPutOffByEscapeAndTheCloseBox) {
+    const auto buttonNamed = [](QMessageBox* box, const QString& text) -> QAbstractButton* {
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text().remove(QLatin1Char('&')) == text) {
+                return b;
+            }
+        }
+        return nullptr;
+    };
+    const struct {
+        const char* way;
+        std::function<void(QMessageBox*)> answer;
+        Answer expected;
+    } cases[] = {
+        {"Restore", [&](QMessageBox* box) { buttonNamed(box, "Restore")->click(); },
+         Answer::Restore},
+        {"Discard", [&](QMessageBox* box) { buttonNamed(box, "Discard")->click(); },
+         Answer::Discard},
+        {"Escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, Answer::Cancel},
+        {"close box", [](QMessageBox* box) { box->close(); }, Answer::Cancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        QStringList shown;
+        bool stayed = false;
+        whenShown<QMessageBox>([&](QMessageBox* box) {
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->isVisibleTo(box)) {
+                    shown << b->text().remove(QLatin1Char('&'));
+                }
+            }
+            c.answer(box);
+            // A box that ignored the answer is ended with Discard, the answer it must not
+            // give.
+            QTimer::singleShot(100, [&, guarded = QPointer<QMessageBox>(box)] {
+                if (guarded != nullptr && guarded->isVisible()) {
+                    stayed = true;
+                    buttonNamed(guarded, "Discard")->click();
+                }
+            });
+        });
+        EXPECT_EQ(prompter.message("Restore them?", Buttons::RestoreDiscard), c.expected);
+        EXPECT_FALSE(stayed);
+        shown.sort();
+        EXPECT_EQ(shown, (QStringList{"Discard", "Restore"}));
+    }
 }
 
 TEST_F(PrompterTest, MessageBoxCarriesItsOwnTitle) {
@@ -117,6 +171,8 @@ TEST_F(PrompterTest, SaveDialogIsSetUpAsAsked) {
     EXPECT_EQ(dialog.windowTitle(), "Save Bracket As");
     EXPECT_EQ(dialog.nameFilters(), QStringList{"Bracket Files (*.bkt)"});
     EXPECT_EQ(dialog.defaultSuffix(), "bkt");
+    // No Delete, Rename or New Folder of its own: a pool folder cannot go from here.
+    EXPECT_TRUE(dialog.testOption(QFileDialog::ReadOnly));
     EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(dir).canonicalPath());
 
     whenShown<QFileDialog>([](QFileDialog* d) { d->reject(); });
