@@ -16,7 +16,8 @@
 //   drops or does not answer.
 //
 // PELMORA_SOAK_SECONDS sets how long it runs (60 by default), PELMORA_SOAK_SEED the seed
-// of the input stream (else a new one, printed, to replay a run with). With
+// of the input stream (else kDefaultSeed, so that every run of the tests drives the
+// program alike; longer runs pass seeds of their own). With
 // PELMORA_SOAK_EVIDENCE naming a folder, a fault leaves there the program's windows as
 // pictures and a copy of its home folder.
 
@@ -153,6 +154,9 @@ enum class Kind {
     AltF4,
     Signal,
 };
+
+// The seed of a run that names none: the one the tests run with.
+constexpr std::uint64_t kDefaultSeed = 101;
 
 constexpr InputKind kKinds[] = {
     {"click", 24}, {"pick", 16},  {"key", 22},  {"type", 7},   {"wheel", 4},  {"menu", 12},
@@ -536,10 +540,11 @@ private:
                 // The program reads 127 fields and no more: lines after them (the first
                 // run writes some) are not read.
                 BracketSlots fields;
-                const FieldsRead read = readFields(path.string(), fields);
+                const auto read = readFields(path.string(), fields);
                 const bool season = path.filename() == "settings.bkt";
-                if (read.error || (season ? read.count < 1 : read.count != kSlotCount)) {
-                    fail("the file " + path.string() + " reads as " + std::to_string(read.count) +
+                const int count = read ? *read : 0;
+                if (!read || (season ? count < 1 : count != kSlotCount)) {
+                    fail("the file " + path.string() + " reads as " + std::to_string(count) +
                          " fields");
                 }
             }
@@ -623,9 +628,8 @@ private:
     // True when the bracket's file holds `picks` as they are: nothing to restore then.
     [[nodiscard]] static bool savedAlready(const UnsavedPicks& picks) {
         BracketSlots saved;
-        const FieldsRead read =
-            readFields(picks.poolPath + "/" + picks.bracketName + ".bkt", saved);
-        return !read.error && saved == picks.slots;
+        const auto read = readFields(picks.poolPath + "/" + picks.bracketName + ".bkt", saved);
+        return read && saved == picks.slots;
     }
 
     // True when a recovery file of the running program holds `picks`.
@@ -770,9 +774,7 @@ private:
 
 TEST(SoakDesktop, RandomInputFindsNoFault) {
     const auto seconds = numberFromEnvironment("PELMORA_SOAK_SECONDS").value_or(60);
-    const std::uint64_t seed =
-        numberFromEnvironment("PELMORA_SOAK_SEED")
-            .value_or((std::uint64_t{std::random_device{}()} << 32) | std::random_device{}());
+    const std::uint64_t seed = numberFromEnvironment("PELMORA_SOAK_SEED").value_or(kDefaultSeed);
     std::cout << "soak: seed " << seed << " (PELMORA_SOAK_SEED=" << seed << " replays it), "
               << seconds << " s" << std::endl;
     RecordProperty("seed", std::to_string(seed));

@@ -415,9 +415,9 @@ TEST_F(WizardFlowTest, HandTypedPathLeavesWholeBracketsBeforeTheTeamsAreTyped) {
     for (const auto& name : brackets) {
         SCOPED_TRACE(name);
         std::array<std::string, kSlotCount + 1> fields;
-        const FieldsRead read = readFields(pool(name + ".bkt"), fields);
-        EXPECT_FALSE(read.error);
-        EXPECT_EQ(read.count, kSlotCount);
+        const auto read = readFields(pool(name + ".bkt"), fields);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, kSlotCount);
         t.prompter.shown.clear();
         loadBkt(t.ctx, name);
         EXPECT_TRUE(t.prompter.messages().empty());
