@@ -296,10 +296,12 @@ void restorePicks(Context& ctx, const UnsavedPicks& picks) {
     state.history.record(state.slots);
     state.slots = picks.slots;
     state.unsavedChanges = !state.history.matchesSaved(state.slots);
+    // Kept before the scoring, whose message box (a pool without results, say) may wait
+    // for an answer as long as the user likes.
+    keepPicksForRecovery(ctx);
     if (state.options.advance) {
         scoreBracketOnShow(ctx);
     }
-    keepPicksForRecovery(ctx);
 }
 
 }  // namespace

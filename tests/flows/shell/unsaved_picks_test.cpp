@@ -357,6 +357,32 @@ TEST_F(UnsavedPicksTest, ALaterStartRestoresThePicksOfAKilledRun) {
     EXPECT_TRUE(fs::exists(keptPath));
 }
 
+// Restored picks are this run's to keep at once: while the scoring of the restored bracket
+// says that the pool has no results, its recovery file already holds them.
+TEST_F(UnsavedPicksTest, RestoredPicksAreKeptBeforeTheScoringSaysAnything) {
+    fs::remove(file("Office", "results.bkt"));
+    auto killedRun = std::make_unique<PicksRecovery>(stateDir.path());
+    ASSERT_FALSE(killedRun->keep(*kept()));
+    killedRun.reset();
+
+    TestContext next;
+    PicksRecovery nextRecovery(stateDir.path());
+    next.ctx.recovery = &nextRecovery;
+    next.state.basePath = basePath;
+    next.prompter.answers = {Answer::Restore};
+    bool keptAtTheMessage = false;
+    next.prompter.onMessage = [&](const std::string& text) {
+        if (text.find("Score_Click") != std::string::npos) {
+            keptAtTheMessage = fs::exists(nextRecovery.ownPath()) &&
+                               readUnsavedPicks(readBytes(nextRecovery.ownPath()))->slots == picked;
+        }
+    };
+    offerRecoveredPicks(next.ctx);
+    ASSERT_GE(next.prompter.messages().size(), 2u);  // the offer, then the scoring's error
+    EXPECT_TRUE(keptAtTheMessage);
+    EXPECT_EQ(next.state.slots, picked);
+}
+
 TEST_F(UnsavedPicksTest, DiscardDropsLeftOverPicksAndClosingTheQuestionKeepsThem) {
     auto killedRun = std::make_unique<PicksRecovery>(stateDir.path());
     ASSERT_FALSE(killedRun->keep(*kept()));
