@@ -97,6 +97,15 @@ protected:
         return stripNul(regValueText(s.readValue(HKEY_LOCAL_MACHINE, kSettingsKeyPath, name)));
     }
 
+    // The settings of a run that ended with Jim's bracket of the pool Office under `base`.
+    void storeLastRunInOffice(const std::string& base) const {
+        storeSettings({{"FirstRun", "no"},
+                       {"installDirectory", base},
+                       {"LastPath", base + "Office"},
+                       {"LastBracket", "Jim"},
+                       {"LastPool", "Office"}});
+    }
+
     void storeSettings(const std::map<std::string, std::string>& values) const {
         test::FakePrompter quiet;
         SettingsStore s(storePath, quiet);
@@ -231,11 +240,7 @@ TEST_F(StartupTest, FirstRunKeepsTheFilesOfABaseDirectoryUsedBefore) {
 // one, and the pool's files and the other settings stay.
 TEST_F(StartupTest, ADamagedSettingsFileNeverRerunsTheFirstRun) {
     const std::string base = makeBase();
-    storeSettings({{"FirstRun", "no"},
-                   {"installDirectory", base},
-                   {"LastPath", base + "Office"},
-                   {"LastBracket", "Jim"},
-                   {"LastPool", "Office"}});
+    storeLastRunInOffice(base);
     const std::string stored = readBytes(storePath);
     const std::string endings[] = {
         "probeSite=1:http://127.0.0.1:9",                  // no line end
@@ -396,11 +401,7 @@ TEST_F(StartupTest, AnEndInTheWizardsSecondOrThirdStepLeavesNoHalfMadePool) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
-        storeSettings({{"FirstRun", "no"},
-                       {"installDirectory", base},
-                       {"LastPath", base + "Office"},
-                       {"LastBracket", "Jim"},
-                       {"LastPool", "Office"}});
+        storeLastRunInOffice(base);
         {
             ProgramRun first(storePath);
             loadMainWindow(first.t.ctx);
@@ -427,11 +428,7 @@ TEST_F(StartupTest, AnEndInTheWizardsSecondOrThirdStepLeavesNoHalfMadePool) {
 // the next start opens the new pool's initial bracket, not a bracket of the pool left.
 TEST_F(StartupTest, AnEndInTheWizardsLastStepReopensTheNewPoolsInitialBracket) {
     const std::string base = makeBase();
-    storeSettings({{"FirstRun", "no"},
-                   {"installDirectory", base},
-                   {"LastPath", base + "Office"},
-                   {"LastBracket", "Jim"},
-                   {"LastPool", "Office"}});
+    storeLastRunInOffice(base);
     {
         ProgramRun first(storePath);
         loadMainWindow(first.t.ctx);
