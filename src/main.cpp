@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <iostream>
 
+#include "backends/display_check.h"
 #include "backends/signal_closer.h"
 #include "cli/command_line.h"
 #include "windows/shell/application.h"
@@ -10,6 +11,10 @@ int main(int argc, char* argv[]) {
     if (line.action != pelmora::CommandLine::Action::StartWindows) {
         // No application object: a command needs no display.
         return pelmora::runCommandLine(line, std::cout, std::cerr);
+    }
+    if (const auto problem = pelmora::displayProblem(line.platform, line.display)) {
+        std::cerr << "pelmora: " << *problem << '\n';
+        return 1;
     }
     // Until the program can end cleanly on a signal, a signal waits.
     pelmora::SignalCloser::holdSignals();

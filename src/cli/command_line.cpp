@@ -23,6 +23,9 @@ namespace {
 
 constexpr const char* kProgramName = "pelmora";
 
+// The exit status of a command line that could not be understood.
+constexpr int kExitMistake = 2;
+
 // The program's own options.
 constexpr const char* kHelp = "help";
 constexpr const char* kVersion = "version";
@@ -65,7 +68,7 @@ int runStandings(const CommandLine& line, std::ostream& out, std::ostream& err) 
     // No settings store, no display: the pool's own files alone.
     if (const auto run = runStandingsCommand(prompter, line.arguments.front(), line.json, out);
         !run) {
-        static_cast<Prompter&>(prompter).message(run.error().text);
+        prompter.report(run.error());
         return 1;
     }
     return prompter.told() == 0 ? 0 : 1;
@@ -135,6 +138,20 @@ QStringList qtValueOptions() {
 }
 QStringList qtFlagOptions() {
     return {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+}
+
+// What each exit status means, as the help tells it.
+const std::vector<std::pair<int, std::string_view>>& exitStatuses() {
+    static const std::vector<std::pair<int, std::string_view>> table{
+        {0,
+         "All went well. A warning may have been written, such as a player bracket left out "
+         "of the scores for ending early."},
+        {1,
+         "Something went wrong, or no window could be opened (no display). score writes "
+         "Score.htm whole or not at all; standings prints nothing."},
+        {kExitMistake, "The command line was wrong: an unknown command or option."},
+    };
+    return table;
 }
 
 CommandLine mistake(std::string text) {
@@ -212,6 +229,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         line.season = parser.value(kSeason).toStdString();
     }
     line.keepDisplay = parser.isSet(kKeepDisplay);
+    line.platform = parser.value("platform").toStdString();
+    line.display = parser.value("display").toStdString();
     line.json = parser.isSet(kJson);
 
     const QStringList positional = parser.positionalArguments();
@@ -311,9 +330,15 @@ std::string helpText() {
         const std::string body = wrapped(option.help, kIndent, kWidth);
         text += head.size() < kIndent ? head + body.substr(head.size()) : head + "\n" + body;
     }
+    text += "\nExit status:\n";
+    for (const auto& [status, meaning] : exitStatuses()) {
+        const std::string head = "  " + std::to_string(status);
+        text += head + wrapped(meaning, kIndent, kWidth).substr(head.size());
+    }
     text +=
-        "\nExit status: 0 when all went well, 1 when anything went wrong; what went wrong\n"
-        "is written to standard error.\n";
+        "\nProblems are written to standard error, one line each:\n"
+        "  pelmora: PATH: problem\n"
+        "  pelmora: warning: PATH: problem\n";
     return text;
 }
 
@@ -335,7 +360,7 @@ int runCommandLine(const CommandLine& line, std::ostream& out, std::ostream& err
             err << kProgramName << ": " << line.mistake << '\n'
                 << "Try '" << kProgramName << " --help' for more.\n"
                 << std::flush;
-            return 1;
+            return kExitMistake;
         case CommandLine::Action::StartWindows:
             break;
     }

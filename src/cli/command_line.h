@@ -24,6 +24,8 @@ struct CommandLine {
     bool keepDisplay = false;            // --keep-display
     bool json = false;                   // --json
     std::string mistake;                 // what is wrong with the arguments
+    std::string platform;                // -platform NAME, for the windows
+    std::string display;                 // -display NAME, for the windows
 };
 
 // The program's arguments as texts, its own name first.
@@ -35,7 +37,8 @@ struct CommandLine {
 
 // Carries out every action but StartWindows: the help, the version, a command, or the
 // report of a mistake. Writes what it has to say to `out`, what went wrong to `err`, and
-// gives the exit status: 0 for success, 1 for anything that went wrong.
+// gives the exit status: 0 for success (warnings included), 1 for anything that went
+// wrong, 2 for a command line that could not be understood.
 [[nodiscard]] int runCommandLine(const CommandLine& line, std::ostream& out, std::ostream& err);
 
 // The text of --help and of --version.

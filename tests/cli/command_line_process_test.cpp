@@ -77,21 +77,35 @@ TEST_F(HeadlessRun, StandingsNeedNoDisplayAndWriteNothing) {
     EXPECT_TRUE(isEmptyDirectory(home()));
 }
 
-TEST_F(HeadlessRun, ErrorsGoToStandardErrorWithStatusOne) {
+TEST_F(HeadlessRun, ErrorsGoToStandardErrorWithTheirStatus) {
     const std::string missing = dir.file("no pool");
-    const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"score", missing}, "An error occured in Sub Form_Load(). No such file or directory\n"},
-        {{"standings", missing},
-         "An error occured in Sub Form_Load(). No such file or directory\n"},
-        {{"score"}, "pelmora: The command score takes POOLDIR.\nTry 'pelmora --help' for more.\n"},
-        {{"--frob"}, "pelmora: Unknown option 'frob'.\nTry 'pelmora --help' for more.\n"},
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"score", missing}, 1, "pelmora: " + missing + ": No such file or directory\n"},
+        {{"standings", missing}, 1, "pelmora: " + missing + ": No such file or directory\n"},
+        {{"score"},
+         2,
+         "pelmora: The command score takes POOLDIR.\nTry 'pelmora --help' for more.\n"},
+        {{"--frob"}, 2, "pelmora: Unknown option 'frob'.\nTry 'pelmora --help' for more.\n"},
+        // The windows without a display: one line, not Qt's abort.
+        {{},
+         1,
+         "pelmora: no display to open the windows on: DISPLAY is not set (the commands need "
+         "none: see pelmora --help)\n"},
+        {{"-display", ":97"},
+         1,
+         "pelmora: cannot open the display \":97\" (the commands need none: see pelmora "
+         "--help)\n"},
     };
-    for (const auto& [args, err] : cases) {
-        SCOPED_TRACE(args.front());
-        const ProgramResult result = run(args);
-        EXPECT_EQ(result.status, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        const ProgramResult result = run(c.args);
+        EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, err);
+        EXPECT_EQ(result.err, c.err);
     }
     EXPECT_TRUE(isEmptyDirectory(config()));
 }

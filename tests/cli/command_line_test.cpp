@@ -16,6 +16,7 @@ namespace pelmora {
 namespace {
 
 using Action = CommandLine::Action;
+using test::placed;
 using test::readBytes;
 using test::SeasonPool;
 using test::SpoiltPool;
@@ -107,7 +108,7 @@ TEST(CommandLineParse, MistakesSayWhatIsWrong) {
 
         std::ostringstream out;
         std::ostringstream err;
-        EXPECT_EQ(runCommandLine(line, out, err), 1);
+        EXPECT_EQ(runCommandLine(line, out, err), 2);
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(err.str(), "pelmora: " + text + "\nTry 'pelmora --help' for more.\n");
     }
@@ -126,7 +127,8 @@ TEST(CommandLineRun, HelpAndVersion) {
     for (const char* part :
          {"Usage: pelmora [--keep-display]\n", "\n       pelmora score POOLDIR [--season NAME]\n",
           "\n  score POOLDIR ", "\n  -h, --help ", "\n  -v, --version ", "\n  --keep-display ",
-          "\n  --season NAME "}) {
+          "\n  --season NAME ", "\nExit status:\n  0 ", "\n  1 ", "\n  2 ",
+          "\n  pelmora: PATH: problem\n"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part << "\n" << help;
     }
     for (std::size_t at = 0, end = 0; at < help.size(); at = end + 1) {
@@ -144,8 +146,16 @@ TEST(ConsolePrompter, TellsOnStandardErrorAndNeverAgrees) {
     EXPECT_EQ(prompter.message("You've to reboot", Buttons::YesNo, "Info"), Answer::No);
     EXPECT_EQ(prompter.input("Name?", "T", "Ann", InputPlacement::Default), "");
     EXPECT_EQ(prompter.saveFile({"Save Bracket", "", "", "", "x"}), std::nullopt);
-    EXPECT_EQ(err.str(), "Saved.\nGo on?\nYou've to reboot\nName?\nSave Bracket\n");
-    EXPECT_EQ(prompter.told(), 5);
+    Prompter& any = prompter;
+    any.report(ShownError("Box text", "/p/a.bkt", "ends early"));
+    any.report(ShownError("Box text", "/p/b.bkt", "ends early; left out"), Gravity::Warning);
+    any.report(ShownError("Only a text"));
+    EXPECT_EQ(err.str(),
+              "pelmora: Saved.\npelmora: Go on?\npelmora: You've to reboot\npelmora: Name?\n"
+              "pelmora: Save Bracket\npelmora: /p/a.bkt: ends early\n"
+              "pelmora: warning: /p/b.bkt: ends early; left out\npelmora: Only a text\n");
+    EXPECT_EQ(prompter.told(), 7);
+    EXPECT_EQ(prompter.warned(), 1);
 }
 
 // `pelmora score` run in this process: exit status, standard output and standard error.
@@ -216,29 +226,29 @@ TEST(ScoreCommand, TheSeasonOptionAndDefaultPoints) {
     EXPECT_NE(page.find("<br>Points Available:  354<br>\r\n"), std::string::npos);
 }
 
-TEST(ScoreCommand, ErrorsGiveTheReportsMessagesAndStatusOne) {
-    // Each way tells its message; a short player bracket is left out and the others
-    // are scored. The command also reads the season file above the pool.
+TEST(ScoreCommand, ErrorsNameTheFileAndGiveStatusOne) {
+    // Each way names the file and what is wrong with it; a short player bracket is left
+    // out with a warning and the others are scored. The command also reads the season
+    // file above the pool.
     std::vector<SpoiltPool> cases = spoiltPools();
     cases.push_back(
         {"no season file",
-         [](const SeasonPool& s) { std::filesystem::remove(s.base() + "settings.bkt"); },
-         "Could not open the season file {base}settings.bkt: No such file or directory", false});
+         [](const SeasonPool& s) { std::filesystem::remove(s.base() + "settings.bkt"); }, "",
+         "pelmora: {base}settings.bkt: No such file or directory (the season file names the "
+         "season; --season NAME gives it instead)",
+         false});
     for (const SpoiltPool& c : cases) {
         SCOPED_TRACE(c.what);
         SeasonPool season;
         c.spoil(season);
-        std::string message = c.message;
-        if (const auto at = message.find("{base}"); at != std::string::npos) {
-            message.replace(at, 6, season.base());
-        }
         const ScoreRun run = score({QString::fromStdString(season.pool())});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, message + "\n");
+        EXPECT_EQ(run.err, placed(c.line, season) + "\n");
         if (c.goesOn) {
+            EXPECT_EQ(run.status, 0);
             EXPECT_EQ(run.out, "   5  Zoë <Co>\n  32  Ann\n");
             EXPECT_NE(season.page().find("<b>Ann:</b>"), std::string::npos);
         } else {
+            EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.out, "");
             EXPECT_FALSE(std::filesystem::exists(season.pool() + "/Score.htm"));
         }

@@ -15,6 +15,7 @@
 namespace pelmora {
 namespace {
 
+using test::placed;
 using test::SeasonPool;
 using test::SpoiltPool;
 using test::spoiltPools;
@@ -154,18 +155,18 @@ TEST(StandingsCommand, NamesAreEscapedForJson) {
     }
 }
 
-TEST(StandingsCommand, ErrorsGiveTheReportsMessagesAndStatusOne) {
-    // Each way tells the season report's message; a short player bracket is left out and
-    // the others are in the standings.
+TEST(StandingsCommand, ErrorsNameTheFileAndGiveStatusOne) {
+    // Each way names the file as the score command does; a short player bracket is left
+    // out with a warning and the others are in the standings.
     const std::vector<SpoiltPool> cases = spoiltPools();
     for (const SpoiltPool& c : cases) {
         SCOPED_TRACE(c.what);
         OpenSemiFinals pool;
         c.spoil(pool);
         const StandingsRun run = standings({QString::fromStdString(pool.pool()), "--json"});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, c.message + "\n");
+        EXPECT_EQ(run.err, placed(c.line, pool) + "\n");
         if (c.goesOn) {
+            EXPECT_EQ(run.status, 0);
             EXPECT_EQ(run.out.find("{\"outcomes\": 8, \"exact\": true, \"players\": [{\"name\": "
                                    "\"Ann\", \"score\": 148, \"maxPossible\": 183, \"winShare\": "
                                    "8,"),
@@ -173,6 +174,7 @@ TEST(StandingsCommand, ErrorsGiveTheReportsMessagesAndStatusOne) {
                 << run.out;
             EXPECT_EQ(run.out.find("bob"), std::string::npos);
         } else {
+            EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.out, "");
         }
     }

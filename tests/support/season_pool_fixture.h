@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/bracket/bracket_slots.h"
+#include "core/bracket/text_file.h"
 #include "flows/bracket/bracket_file.h"
 #include "flows/scoring/score_all.h"
 #include "support/temp_dir.h"
@@ -71,13 +73,26 @@ private:
     BracketSlots m_results;
 };
 
-// A way to spoil the pool, and the message that reading it then gives.
+// A way to spoil the pool, the message box that reading it then gives, and the line of
+// the command line, which names the file.
 struct SpoiltPool {
     const char* what;
     std::function<void(const SeasonPool&)> spoil;
-    std::string message;  // with "{base}" for the base directory
+    std::string message;  // the window's text
+    std::string line;     // with "{pool}" for the pool folder
     bool goesOn;          // one bracket is left out and the others are read
 };
+
+// `text` with each "{pool}" and "{base}" replaced by the pool folder and the base folder.
+inline std::string placed(std::string text, const SeasonPool& season) {
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{pool}", season.pool()},
+                                      {"{base}", season.base()}}) {
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
+            text.replace(at, mark.size(), value);
+        }
+    }
+    return text;
+}
 
 // The ways to spoil the pool that every command reading it as the season report does
 // reports alike.
@@ -85,35 +100,60 @@ inline std::vector<SpoiltPool> spoiltPools() {
     const std::string corrupt = "A file input error has occured.  It appears the file is corrupt: ";
     return {
         {"no pool directory", [](const SeasonPool& s) { std::filesystem::remove_all(s.pool()); },
-         std::string(kScoreAllLoadError) + "No such file or directory", false},
+         std::string(kScoreAllLoadError) + "No such file or directory",
+         "pelmora: {pool}: No such file or directory", false},
         {"a file for a pool",
          [](const SeasonPool& s) {
              std::filesystem::remove_all(s.pool());
              writeBytes(s.pool(), "x");
          },
-         std::string(kScoreAllLoadError) + "Not a directory", false},
+         std::string(kScoreAllLoadError) + "Not a directory", "pelmora: {pool}: Not a directory",
+         false},
         {"no results bracket",
          [](const SeasonPool& s) { std::filesystem::remove(s.pool() + "/results.bkt"); },
-         std::string(kScoreAllRunError) + "No such file or directory", false},
+         std::string(kScoreAllRunError) + "No such file or directory",
+         "pelmora: {pool}: not a pool folder: it holds no results.bkt", false},
+        {"a results bracket that is a folder",
+         [](const SeasonPool& s) {
+             std::filesystem::remove(s.pool() + "/results.bkt");
+             std::filesystem::create_directory(s.pool() + "/results.bkt");
+         },
+         std::string(kScoreAllRunError) + "Is a directory",
+         "pelmora: {pool}/results.bkt: Is a directory", false},
         {"a short results bracket",
          [](const SeasonPool& s) { writeBytes(s.pool() + "/results.bkt", "a\r\nb\r\n"); },
-         corrupt + "ScoreAllEOF 2", false},
+         corrupt + "ScoreAllEOF 2",
+         "pelmora: {pool}/results.bkt: ends after 2 of the 127 entries of a bracket", false},
         {"a points text that is no number",
          [](const SeasonPool& s) {
              writeBytes(s.pool() + "/settings.bkt", "1\r\nx\r\n5\r\n7\r\n11\r\n13\r\n");
          },
-         std::string(kScoreAllRunError) + "Invalid argument", false},
+         std::string(kScoreAllRunError) + "Invalid argument",
+         "pelmora: {pool}/settings.bkt: the points for Sweet 16 are \"x\", not a number", false},
         {"a short pool settings file",
          [](const SeasonPool& s) { writeBytes(s.pool() + "/settings.bkt", "1\r\n3\r\n"); },
-         "Error loading settings.  No data available", false},
+         "Error loading settings.  No data available",
+         "pelmora: {pool}/settings.bkt: holds fewer than the 6 point values of a pool's settings",
+         false},
         {"points that could pass the 16-bit range",
          [](const SeasonPool& s) {
              writeBytes(s.pool() + "/settings.bkt", "1100\r\n3\r\n5\r\n7\r\n11\r\n13\r\n");
          },
-         std::string(kScoreAllRunError) + "Value too large for defined data type", false},
+         std::string(kScoreAllRunError) + "Value too large for defined data type",
+         "pelmora: {pool}/settings.bkt: the points make 35351 for a whole bracket, beyond the "
+         "scores a bracket can have (-32768 to 32767)",
+         false},
+        {"an oversized player bracket",
+         [](const SeasonPool& s) {
+             std::filesystem::resize_file(s.pool() + "/bob.bkt", kMaxTextFileBytes + 1);
+         },
+         std::string(kScoreAllRunError) + "File too large",
+         "pelmora: {pool}/bob.bkt: File too large", false},
         {"a short player bracket",
          [](const SeasonPool& s) { writeBytes(s.pool() + "/bob.bkt", "a\r\n"); },
-         corrupt + "Score_Click 1", true},
+         corrupt + "Score_Click 1",
+         "pelmora: warning: {pool}/bob.bkt: ends after 1 of the 127 entries of a bracket; left out",
+         true},
     };
 }
 

@@ -13,6 +13,10 @@ namespace pelmora {
 using PointTexts = std::array<std::string, 6>;
 inline const PointTexts kDefaultPoints{"2", "5", "10", "15", "20", "30"};
 
+// The rounds of the six point texts as the Options dialog names them.
+inline constexpr std::array<const char*, 6> kPointNames{"32 teams left", "Sweet 16", "Elite 8",
+                                                        "Final 4",       "Finals",   "Champion"};
+
 // The numeric values of the six point fields, in the order of PointTexts.
 using PointValues = std::array<double, 6>;
 

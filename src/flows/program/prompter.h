@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "flows/program/shown_error.h"
+
 namespace pelmora {
 
 // The program's title: the caption of every message box that has none of its own.
@@ -54,6 +56,13 @@ public:
     // A message box. Returns the button pressed; a box with OK alone gives Ok.
     virtual Answer message(const std::string& text, Buttons buttons = Buttons::Ok,
                            const std::string& title = kProgramTitle) = 0;
+
+    // A failure, or a warning, about a file or folder. The windows show its text in an OK
+    // message box; the command line writes "pelmora: PATH: problem".
+    virtual void report(const ShownError& error, Gravity gravity = Gravity::Failure) {
+        (void)gravity;
+        message(error.text);
+    }
 
     // An input box. Cancel gives an empty text.
     virtual std::string input(const std::string& prompt, const std::string& title,

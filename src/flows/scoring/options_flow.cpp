@@ -1,8 +1,13 @@
 #include "flows/scoring/options_flow.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/bracket/bracket_reader.h"
+#include "core/bracket/pick_rounds.h"
 #include "core/bracket/pool_files.h"
 #include "core/bracket/pool_paths.h"
 #include "core/bracket/text_file.h"
@@ -47,10 +52,40 @@ Outcome<PointTexts> readPoolPoints(const std::string& path, const PointTexts& fa
     if (error == std::errc::no_such_file_or_directory) {
         return fallback;
     }
+    if (error == kSettingsEndedEarly) {
+        return ShownError{kSettingsLoadError + describe(error), path,
+                          "holds fewer than the " + std::to_string(points.size()) +
+                              " point values of a pool's settings"};
+    }
     if (error) {
-        return ShownError{kSettingsLoadError + describe(error)};
+        return systemFailure(kSettingsLoadError + describe(error), path, error);
     }
     return points;
+}
+
+std::string pointsProblem(const PointTexts& texts, const std::error_code& error) {
+    const PointValues values = pointValuesOrNaN(texts);
+    if (error == std::errc::invalid_argument) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (std::isnan(values[i])) {
+                return std::string("the points for ") + kPointNames[i] + " are \"" + texts[i] +
+                       "\", not a number";
+            }
+        }
+    }
+    if (error == std::errc::value_too_large) {
+        double sum = 0;
+        for (const PickRound& round : kPickRounds) {
+            sum += round.slotCount * values[round.number];
+        }
+        char buffer[32];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, sum).ptr;
+        return "the points make " + std::string(buffer, end) +
+               " for a whole bracket, beyond the scores a bracket can have (" +
+               std::to_string(std::numeric_limits<std::int16_t>::min()) + " to " +
+               std::to_string(std::numeric_limits<std::int16_t>::max()) + ")";
+    }
+    return describe(error);
 }
 
 void onPointFieldLeft(Context& ctx, int field) {

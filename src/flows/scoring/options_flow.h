@@ -25,8 +25,14 @@ inline constexpr const char* kSettingsLoadError = "Error loading settings.  ";
 
 // The point texts of the pool settings file at `path` as a run without the dialog reads
 // them: a pool without the file has `fallback`; a file that ends early or cannot be read
-// gives kSettingsLoadError and the reason, as no pool is scored with half of its points.
+// gives kSettingsLoadError and the reason, as no pool is scored with half of its points;
+// the command line names the file.
 Outcome<PointTexts> readPoolPoints(const std::string& path, const PointTexts& fallback);
+
+// What is wrong with the point texts `texts` that scoringPoints refused with `error`, in
+// plain words for the command line: the round whose text is no number, or the total a
+// whole bracket would score beyond a score's range.
+[[nodiscard]] std::string pointsProblem(const PointTexts& texts, const std::error_code& error);
 
 // Each activation: reads six fields of the pool settings file into the point fields.
 // Fields read before a failure keep their new values, the rest keep theirs.

@@ -72,7 +72,7 @@ void scoreAll(Context& ctx, int threads) {
                                         if (message.listSoFar) {
                                             view.list = std::move(*message.listSoFar);
                                         }
-                                        ctx.prompter.message(message.text);
+                                        ctx.prompter.report(message.error, message.gravity);
                                     });
     if (report.files) {
         view.files = std::move(*report.files);

@@ -20,6 +20,7 @@
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
 #include "flows/program/file_input_error.h"
+#include "flows/scoring/options_flow.h"
 
 namespace pelmora {
 
@@ -312,7 +313,7 @@ public:
         finishPage(*scorer, page);
         if (auto error = writeFileAtomic(m_dir + kSeasonReportPage, page,
                                          {.removeStaleTemporaries = false})) {
-            fail(error);
+            fail(error, m_dir + kSeasonReportPage);
             return std::move(m_report);
         }
         m_report.pageWritten = true;
@@ -322,20 +323,30 @@ public:
 private:
     // A message shows over the list as it stands: the list so far once the run has begun
     // one, unless `listSoFar` says otherwise.
-    void tell(std::string text, std::optional<std::vector<std::string>> listSoFar = {}) {
+    void tell(ShownError error, Gravity gravity,
+              std::optional<std::vector<std::string>> listSoFar = {}) {
         if (!listSoFar) {
             listSoFar = m_report.list;
         }
-        m_tell({std::move(text), std::move(listSoFar)});
+        m_tell({std::move(error), gravity, std::move(listSoFar)});
     }
-    void fail(const std::error_code& error) { tell(kScoreAllRunError + describe(error)); }
+    // A failure on the file or folder `path`, which the command line names.
+    void fail(const std::error_code& error, const std::string& path,
+              std::optional<std::string> problem = {}) {
+        ShownError shown = systemFailure(kScoreAllRunError + describe(error), path, error);
+        if (problem) {
+            shown.problem = std::move(*problem);
+        }
+        tell(std::move(shown), Gravity::Failure);
+    }
 
     // The points and the most a bracket can score with them; the list is begun afresh
     // once they are known to be good.
     bool readPoints() {
         const auto points = scoringPoints(m_request.points);
         if (!points) {
-            fail(points.error());
+            fail(points.error(), m_dir + kSettingsFile,
+                 options_dialog::pointsProblem(m_request.points, points.error()));
             return false;
         }
         m_points = points->values;
@@ -346,12 +357,16 @@ private:
 
     bool readResults() {
         const auto read = readFields(m_dir + kResultsFile, m_results);
+        if (!read && read.error() == std::errc::no_such_file_or_directory) {
+            fail(read.error(), m_request.poolDir, kNotAPool);
+            return false;
+        }
         if (!read) {
-            fail(read.error());
+            fail(read.error(), m_dir + kResultsFile);
             return false;
         }
         if (*read < kSlotCount) {
-            tell(fileInputErrorText("ScoreAllEOF" + signedForm(*read)));
+            tell(shortBracketFile("ScoreAllEOF", m_dir + kResultsFile, *read), Gravity::Failure);
             return false;
         }
         return true;
@@ -377,7 +392,7 @@ private:
             if (m_early) {
                 m_early->abandon();
             }
-            fail(listed.error());
+            fail(listed.error(), m_request.poolDir);
             return nullptr;
         }
         std::vector<std::string>& files = m_report.files.emplace(std::move(*listed));
@@ -441,18 +456,28 @@ private:
             const ScoredFile& file = scored[i];
             if (file.error) {
                 m_report.list = listSoFar();
-                fail(file.error);
+                fail(file.error, pathOf(i),
+                     file.error == std::errc::value_too_large
+                         ? std::optional<std::string>(kScoreBeyondRange)
+                         : std::nullopt);
                 return false;
             }
             if (file.fieldsRead < kSlotCount) {
                 // A short file is reported and left out of the list and the page.
-                tell(fileInputErrorText("Score_Click" + signedForm(file.fieldsRead)), listSoFar());
+                tell(leftOutBracketFile("Score_Click", pathOf(i), file.fieldsRead),
+                     Gravity::Warning, listSoFar());
                 continue;
             }
             listed.push_back(i);
             page += file.detail();
         }
         return true;
+    }
+
+    // The path of the file scored in place `index`: the scorer used scored the players
+    // of this run's listing.
+    std::string pathOf(std::size_t index) const {
+        return m_dir + m_playerNames[index] + std::string(kBracketExtension);
     }
 
     // No file failed, so the files the threads sorted are the ones listed: the list and

@@ -6,11 +6,18 @@
 #include <vector>
 
 #include "core/scoring/score_rule.h"
+#include "flows/program/shown_error.h"
 
 namespace pelmora {
 
 inline constexpr const char* kScoreAllRunError =
     "An error occured in Sub Score_Click(), module ScoreAll. ";
+
+// For the command line: a pool folder without a results bracket, and a score beyond the
+// signed 16-bit range of a total.
+inline constexpr const char* kNotAPool = "not a pool folder: it holds no results.bkt";
+inline constexpr const char* kScoreBeyondRange =
+    "its score leaves the scores a bracket can have (-32768 to 32767)";
 
 // How many threads read and score the player files of a season run: the calling thread
 // and one more, one for each core of a two-core machine.
@@ -35,9 +42,11 @@ struct SeasonRequest {
     int threads = kScoreAllThreads;
 };
 
-// A message of the run, with the list as it stood when the message was given.
+// A message of the run, with the list as it stood when the message was given. A warning
+// (a player file left out) lets the run go on; a failure stops it.
 struct SeasonMessage {
-    std::string text;
+    ShownError error;
+    Gravity gravity = Gravity::Failure;
     std::optional<std::vector<std::string>> listSoFar;  // none: the list as it was before
 };
 

@@ -23,7 +23,8 @@ Outcome<PointValues> readPoints(const std::string& dir) {
     }
     const auto points = scoringPoints(*texts);
     if (!points) {
-        return ShownError{standingsErrorMessage(points.error())};
+        return ShownError{standingsErrorMessage(points.error()), dir + kSettingsFile,
+                          options_dialog::pointsProblem(*texts, points.error())};
     }
     return points->values;
 }
@@ -32,7 +33,7 @@ Outcome<PointValues> readPoints(const std::string& dir) {
 
 Outcome<StandingsPool> loadStandingsPool(Prompter& prompter, const std::string& poolDir) {
     if (const auto error = directoryError(poolDir)) {
-        return ShownError{kScoreAllLoadError + describe(error)};
+        return systemFailure(kScoreAllLoadError + describe(error), poolDir, error);
     }
     const std::string dir = poolDir + kSepStr;
     StandingsPool pool;
@@ -43,17 +44,24 @@ Outcome<StandingsPool> loadStandingsPool(Prompter& prompter, const std::string& 
     pool.points = *points;
 
     std::string bytes;  // one buffer for every file's bytes in turn
-    const auto resultsRead = readFields(dir + kResultsFile, pool.results, bytes);
+    const std::string resultsPath = dir + kResultsFile;
+    const auto resultsRead = readFields(resultsPath, pool.results, bytes);
     if (!resultsRead) {
-        return ShownError{standingsErrorMessage(resultsRead.error())};
+        ShownError shown = systemFailure(standingsErrorMessage(resultsRead.error()), resultsPath,
+                                         resultsRead.error());
+        if (resultsRead.error() == std::errc::no_such_file_or_directory) {
+            shown.path = poolDir;
+            shown.problem = kNotAPool;
+        }
+        return shown;
     }
     if (*resultsRead < kSlotCount) {
-        return ShownError{fileInputErrorText("ScoreAllEOF" + signedForm(*resultsRead))};
+        return shortBracketFile("ScoreAllEOF", resultsPath, *resultsRead);
     }
 
     const auto files = listFiles(poolDir);
     if (!files) {
-        return ShownError{standingsErrorMessage(files.error())};
+        return systemFailure(standingsErrorMessage(files.error()), poolDir, files.error());
     }
     for (const std::string& fileName : *files) {
         if (!isPlayerBracketFile(fileName)) {
@@ -63,11 +71,12 @@ Outcome<StandingsPool> loadStandingsPool(Prompter& prompter, const std::string& 
         player.name = bracketNameOf(fileName);
         const auto read = readFields(dir + fileName, player.picks, bytes);
         if (!read) {
-            return ShownError{standingsErrorMessage(read.error())};
+            return systemFailure(standingsErrorMessage(read.error()), dir + fileName, read.error());
         }
         if (*read < kSlotCount) {
             // As in the season report: reported, left out, and the loading goes on.
-            fileInputError(prompter, "Score_Click" + signedForm(*read));
+            prompter.report(leftOutBracketFile("Score_Click", dir + fileName, *read),
+                            Gravity::Warning);
             continue;
         }
         pool.players.push_back(std::move(player));

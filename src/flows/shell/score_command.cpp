@@ -11,35 +11,15 @@
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
 #include "flows/program/current_pool.h"
-#include "flows/program/error_trap.h"
 #include "flows/scoring/options_flow.h"
 #include "flows/scoring/score_all.h"
 #include "flows/scoring/season_run.h"
+#include "flows/shell/pool_place.h"
 #include "flows/shell/startup.h"
 
 namespace pelmora {
 
 namespace {
-
-// The pool directory as an absolute path without a final separator, and the base
-// directory above it with one.
-struct PoolPlace {
-    std::string pool;
-    std::string base;
-};
-
-PoolPlace placeOf(const std::string& poolDir) {
-    std::error_code ignored;
-    std::filesystem::path pool = std::filesystem::absolute(poolDir, ignored).lexically_normal();
-    if (!pool.has_filename() && pool.has_relative_path()) {
-        pool = pool.parent_path();
-    }
-    std::string base = pool.parent_path().string();
-    if (base.empty() || base.back() != kSep) {
-        base += kSepStr;
-    }
-    return {pool.string(), base};
-}
 
 // The season name as start-up reads it from the season file: its first field; a file
 // without any field leaves the name as it is.
@@ -48,7 +28,10 @@ bool readSeasonName(Context& ctx, const std::string& basePath) {
     std::string seasonDir = ctx.state.options.seasonDir;
     const auto read = readFields(path, std::span<std::string>(&seasonDir, 1));
     if (!read) {
-        ctx.prompter.message(kSeasonFileError + path + ": " + describe(read.error()));
+        ShownError shown = systemFailure(kSeasonFileError + path + ": " + describe(read.error()),
+                                         path, read.error());
+        shown.problem += " (the season file names the season; --season NAME gives it instead)";
+        ctx.prompter.report(shown);
         return false;
     }
     ctx.state.options.seasonDir = seasonDir;
@@ -62,11 +45,27 @@ bool readPoints(Context& ctx) {
     const auto points = options_dialog::readPoolPoints(options_dialog::settingsPath(ctx.state),
                                                        ctx.state.options.points);
     if (!points) {
-        ctx.prompter.message(points.error().text);
+        ctx.prompter.report(points.error());
         return false;
     }
     ctx.state.options.points = *points;
     return true;
+}
+
+// Why `place` cannot be a pool: it is no folder, or it holds no results bracket.
+bool notAPool(Context& ctx, const PoolPlace& place) {
+    if (const auto error = directoryError(place.pool)) {
+        ctx.prompter.report(systemFailure(kScoreAllLoadError + describe(error), place.pool, error));
+        return true;
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(place.pool + kSepStr + kResultsFile, error) && !error) {
+        const auto missing = std::make_error_code(std::errc::no_such_file_or_directory);
+        ctx.prompter.report(
+            {kScoreAllRunError + describe(missing), place.pool, std::string(kNotAPool)});
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -77,18 +76,7 @@ bool runScoreCommand(Context& ctx, const std::string& poolDir,
     const PoolPlace place = placeOf(poolDir);
     state.basePath = place.base;
     setCurPath(state, place.pool);
-    // The report's own check says why a pool cannot be scored: before the season and the
-    // points are read when the folder is missing, after them when it cannot be read.
-    auto poolFolderFails = [&] {
-        const auto error = directoryError(place.pool);
-        if (error) {
-            ctx.prompter.message(kScoreAllLoadError + describe(error));
-        }
-        return static_cast<bool>(error);
-    };
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(place.pool, ignored)) {
-        (void)poolFolderFails();
+    if (notAPool(ctx, place)) {
         return false;
     }
     if (season) {
@@ -96,26 +84,22 @@ bool runScoreCommand(Context& ctx, const std::string& poolDir,
     } else if (!readSeasonName(ctx, place.base)) {
         return false;
     }
-    if (!readPoints(ctx) || poolFolderFails()) {
+    if (!readPoints(ctx)) {
         return false;
     }
     // The pool is listed first, as the Score Season window lists it when it opens, so
-    // that the run reads the brackets while it lists the pool afresh.
+    // that the run reads the brackets while it lists the pool afresh; a listing that
+    // fails here fails there again, and is told there.
     std::vector<std::string> listing;
-    trapErrors(ctx.prompter, kListPoolError, [&] {
-        auto files = listFiles(place.pool);
-        if (!files) {
-            return files.error();
-        }
+    if (auto files = listFiles(place.pool)) {
         listing = std::move(*files);
-        return std::error_code();
-    });
-    SeasonReport report =
-        runSeason({.poolDir = place.pool,
-                   .seasonName = state.options.seasonDir,
-                   .points = state.options.points,
-                   .lastListing = std::move(listing)},
-                  [&](SeasonMessage message) { ctx.prompter.message(message.text); });
+    }
+    SeasonReport report = runSeason(
+        {.poolDir = place.pool,
+         .seasonName = state.options.seasonDir,
+         .points = state.options.points,
+         .lastListing = std::move(listing)},
+        [&](const SeasonMessage& message) { ctx.prompter.report(message.error, message.gravity); });
     if (report.list) {
         state.scoreAll.list = std::move(*report.list);
     }

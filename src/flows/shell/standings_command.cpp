@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <ostream>
 
+#include "core/bracket/pool_files.h"
+#include "core/bracket/text.h"
 #include "flows/scoring/standings_flow.h"
+#include "flows/shell/pool_place.h"
 
 namespace pelmora {
 
@@ -140,13 +143,21 @@ std::string standingsJson(const Standings& standings) {
 
 Outcome<void> runStandingsCommand(Prompter& prompter, const std::string& poolDir, bool json,
                                   std::ostream& out) {
-    const auto pool = loadStandingsPool(prompter, poolDir);
+    const std::string dir = placeOf(poolDir).pool;
+    const auto pool = loadStandingsPool(prompter, dir);
     if (!pool) {
         return pool.error();
     }
     const Standings standings = computeStandings(pool->results, pool->players, pool->points);
     if (standings.error) {
-        return ShownError{standingsErrorMessage(standings.error)};
+        ShownError shown{standingsErrorMessage(standings.error)};
+        if (standings.error == std::errc::value_too_large) {
+            shown.path = dir + kSepStr + kSettingsFile;
+            shown.problem =
+                "the points could make a final score beyond the scores a bracket can have "
+                "(-32768 to 32767)";
+        }
+        return shown;
     }
     out << (json ? standingsJson(standings) : standingsTable(standings)) << std::flush;
     return {};

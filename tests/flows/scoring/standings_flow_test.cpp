@@ -9,6 +9,7 @@
 
 #include "flows/bracket/bracket_file.h"
 #include "support/fake_prompter.h"
+#include "support/season_pool_fixture.h"
 #include "support/temp_dir.h"
 
 namespace pelmora {
@@ -57,6 +58,26 @@ TEST(StandingsFlow, LoadsTheBracketsTheSeasonReportScores) {
               "A file input error has occured.  It appears the file is corrupt: Score_Click 3");
     EXPECT_EQ(loaded.points, (PointValues{1, 2.5, 3, 4, 5, 6}));
     EXPECT_EQ(loaded.results[0], "T0");
+}
+
+TEST(StandingsFlow, TheWindowsKeepTheirTextsForEverySpoiltPool) {
+    // The command line names the file; the message boxes say what they always said.
+    for (const test::SpoiltPool& c : test::spoiltPools()) {
+        SCOPED_TRACE(c.what);
+        test::SeasonPool season;
+        c.spoil(season);
+        FakePrompter prompter;
+        const auto load = loadStandingsPool(prompter, season.pool());
+        std::vector<std::string> texts;
+        for (const auto& shown : prompter.shown) {
+            texts.push_back(shown.text);
+        }
+        if (!load) {
+            texts.push_back(load.error().text);
+        }
+        EXPECT_EQ(texts, std::vector<std::string>{c.message});
+        EXPECT_EQ(static_cast<bool>(load), c.goesOn);
+    }
 }
 
 TEST(StandingsFlow, APoolWithoutSettingsHasTheDefaultPoints) {
