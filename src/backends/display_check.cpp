@@ -17,8 +17,7 @@ constexpr const char* kCommandsNeedNone = " (the commands need none: see pelmora
 
 }  // namespace
 
-std::optional<std::string> displayProblem(const std::string& platform,
-                                          const std::string& display) {
+std::optional<std::string> displayProblem(const std::string& platform, const std::string& display) {
     const std::string chosen = platform.empty() ? environment("QT_QPA_PLATFORM") : platform;
     if (!chosen.empty() && chosen.rfind("xcb", 0) != 0) {
         return std::nullopt;  // offscreen, Wayland...: Qt's own affair

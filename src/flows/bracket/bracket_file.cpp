@@ -68,6 +68,10 @@ void saveBkt(Context& ctx, const std::string& name) {
     state.unsavedChanges = false;
     state.history.markSaved(state.slots);
     state.bracketPoolPath = getcurPath(state);
+    if (!state.wizard.createdPoolDir.empty() &&
+        state.bracketPoolPath == state.wizard.createdPoolDir) {
+        state.wizard.bracketSavedInPool = true;
+    }
     keepPicksForRecovery(ctx);
 }
 

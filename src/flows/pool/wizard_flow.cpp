@@ -85,6 +85,7 @@ void rememberSeason(AppState& state) {
 
 void forgetRun(WizardState& w) {
     w.createdPoolDir.clear();
+    w.bracketSavedInPool = false;
     w.curPathSaved = false;
     w.seasonDirSaved = false;
     w.seasonFileSaved = false;
@@ -117,11 +118,22 @@ void putBack(Context& ctx) {
     forgetRun(w);
 }
 
-void cancelRun(Context& ctx, WindowId step) {
-    WizardState& w = ctx.state.wizard;
-    if (!w.createdPoolDir.empty()) {
-        deletePoolDir(ctx, w.createdPoolDir);
+// Removes the pool folder this run created, unless a bracket was saved into it meanwhile:
+// then the folder stays whole, and Cancel says so (`tell`).
+void removeCreatedPool(Context& ctx, bool tell) {
+    const WizardState& w = ctx.state.wizard;
+    if (w.createdPoolDir.empty()) {
+        return;
     }
+    if (!w.bracketSavedInPool) {
+        deletePoolDir(ctx, w.createdPoolDir);
+    } else if (tell) {
+        ctx.prompter.message(poolKeptText(w.createdPoolDir));
+    }
+}
+
+void cancelRun(Context& ctx, WindowId step) {
+    removeCreatedPool(ctx, true);
     putBack(ctx);
     ctx.windows.hide(step);
 }
@@ -160,6 +172,11 @@ void copyInitialToPlayers(Context& ctx) {
 }
 
 }  // namespace
+
+std::string poolKeptText(const std::string& directory) {
+    return "The pool folder " + directory +
+           " was kept: a bracket was saved into it while the New Pool Wizard ran.";
+}
 
 std::string refusedTeamText(const std::string& name) {
     return "\"" + name +
@@ -269,7 +286,7 @@ void abandonWizardRun(Context& ctx) {
     if (ctx.state.wizard.createdPoolDir.empty()) {
         return;  // no run, or one past step 3: its pool is whole
     }
-    deletePoolDir(ctx, ctx.state.wizard.createdPoolDir);
+    removeCreatedPool(ctx, false);
     putBack(ctx);
 }
 

@@ -24,6 +24,9 @@ inline constexpr const char* kSavedAsInitial =
     "the outcome of the games in the tournament.  The 'results' bracket is the bracket that this "
     "program will use to score all of the other brackets in this pool.";
 
+// Cancel's message when it keeps the pool folder of its run: a bracket was saved into it.
+[[nodiscard]] std::string poolKeptText(const std::string& directory);
+
 // The message shown when a team typed into the first round cannot be stored.
 [[nodiscard]] std::string refusedTeamText(const std::string& name);
 
@@ -60,9 +63,9 @@ void wizardPlayersStepNext(Context& ctx);
 void wizardPlayersStepCancel(Context& ctx);
 
 // The program ends while a run is in step 2 or 3: the run ends as Cancel there would,
-// removing the pool it made and putting back the current pool and the season file, so
-// that no pool is left without its brackets and the next start reopens the pool the
-// bracket on show belongs to.
+// removing the pool it made (unless a bracket was saved into it) and putting back the current pool
+// and the season file, so that no pool is left without its brackets and the next start reopens the
+// pool the bracket on show belongs to.
 void abandonWizardRun(Context& ctx);
 
 // Step 4, once per program run: turns the advance flag off.

@@ -51,6 +51,9 @@ struct WizardState {
     bool step4Created = false;
     // The directory that step 1 created in this run: the only one Cancel removes.
     std::string createdPoolDir;
+    // A bracket was saved into that directory from the main window while the run was
+    // under way: the user's work, which no Cancel removes, so the directory stays.
+    bool bracketSavedInPool = false;
     // What the wizard changed, so that Cancel can put it back.
     bool curPathSaved = false;
     std::string savedCurPath;

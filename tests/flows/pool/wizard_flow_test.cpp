@@ -379,6 +379,47 @@ TEST_F(WizardFlowTest, CancelRemovesOnlyThePoolThisRunCreated) {
     }
 }
 
+TEST_F(WizardFlowTest, ABracketSavedIntoTheNewPoolKeepsItsFolder) {
+    // While step 3 is open, the main window loads the new pool's initial bracket, picks
+    // and saves it. Neither Cancel nor the end of the program removes that work: the
+    // folder stays whole; Cancel says so.
+    struct Case {
+        const char* what;
+        void (*end)(Context&);
+        bool told;
+    };
+    for (const Case c : {Case{"Cancel", wizardPlayersStepCancel, true},
+                         Case{"the program ends", abandonWizardRun, false}}) {
+        SCOPED_TRACE(c.what);
+        throughStepTwo(false);
+        addPlayer("Ann");
+        loadBkt(t.ctx, "initial");
+        t.state.slots[64] = t.state.slots[0];
+        saveBkt(t.ctx, "initial");
+        const std::string saved = readBytes(pool("initial.bkt"));
+        t.prompter.shown.clear();
+        c.end(t.ctx);
+        EXPECT_EQ(readBytes(pool("initial.bkt")), saved);
+        EXPECT_EQ(filesOf(pool()).size(), 4u);
+        EXPECT_EQ(t.prompter.messages(),
+                  c.told ? std::vector<std::string>{"The pool folder " + pool() +
+                                                    " was kept: a bracket was saved into it "
+                                                    "while the New Pool Wizard ran."}
+                         : std::vector<std::string>{});
+        expectOfficeIsCurrentAgain();
+        fs::remove_all(pool());
+    }
+    // A bracket saved into another pool meanwhile does not keep the new one.
+    throughStepTwo(false);
+    t.state.curPath = base.file("Office");
+    t.state.checkOnSave = false;
+    saveBkt(t.ctx, "Zed");
+    ASSERT_TRUE(fs::exists(base.file("Office/Zed.bkt")));
+    t.state.curPath = pool();
+    wizardPlayersStepCancel(t.ctx);
+    EXPECT_FALSE(fs::exists(pool()));
+}
+
 TEST_F(WizardFlowTest, DeletePoolDirReportsAndStops) {
     throughStepTwo(false);
     fs::create_directory(pool("keep"));
