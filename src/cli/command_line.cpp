@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/console_prompter.h"
+#include "core/bracket/cp1252.h"
 #include "flows/program/app_state.h"
 #include "flows/program/context.h"
 #include "flows/shell/no_windows.h"
@@ -191,10 +192,49 @@ std::string wrapped(std::string_view text, std::size_t indent, std::size_t width
 
 }  // namespace
 
+QString argumentText(std::string_view bytes) {
+    QString text;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // The longest well-formed sequence here, else one byte kept as U+DC80-U+DCFF.
+        std::size_t length = 0;
+        for (std::size_t n = 1; n <= 4 && i + n <= bytes.size(); ++n) {
+            if (isValidUtf8(bytes.substr(i, n))) {
+                length = n;
+                break;
+            }
+        }
+        if (length == 0) {
+            text += QChar(static_cast<char16_t>(0xDC00 | static_cast<unsigned char>(bytes[i])));
+            i += 1;
+        } else {
+            text += QString::fromUtf8(bytes.data() + i, static_cast<qsizetype>(length));
+            i += length;
+        }
+    }
+    return text;
+}
+
+std::string argumentBytes(const QString& text) {
+    std::string bytes;
+    qsizetype from = 0;  // the start of the run of text not yet converted
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        const bool pairedLow = i > 0 && text[i - 1].isHighSurrogate();
+        if (unit >= 0xDC80 && unit <= 0xDCFF && !pairedLow) {
+            bytes += text.mid(from, i - from).toUtf8().toStdString();
+            bytes += static_cast<char>(unit & 0xFF);
+            from = i + 1;
+        }
+    }
+    bytes += text.mid(from).toUtf8().toStdString();
+    return bytes;
+}
+
 QStringList argumentList(int argc, char* argv[]) {
     QStringList list;
     for (int i = 0; i < argc; ++i) {
-        list << QString::fromLocal8Bit(argv[i]);
+        list << argumentText(argv[i]);
     }
     return list;
 }
@@ -226,7 +266,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         return line;
     }
     if (parser.isSet(kSeason)) {
-        line.season = parser.value(kSeason).toStdString();
+        line.season = argumentBytes(parser.value(kSeason));
     }
     line.keepDisplay = parser.isSet(kKeepDisplay);
     line.platform = parser.value("platform").toStdString();
@@ -274,7 +314,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         if (positional[i].isEmpty()) {
             return mistake(std::string(command->arguments[i - 1]) + " is empty.");
         }
-        line.arguments.push_back(positional[i].toStdString());
+        line.arguments.push_back(argumentBytes(positional[i]));
     }
     return line;
 }

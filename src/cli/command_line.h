@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelmora {
@@ -28,8 +29,12 @@ struct CommandLine {
     std::string display;                 // -display NAME, for the windows
 };
 
-// The program's arguments as texts, its own name first.
+// The program's arguments as texts, its own name first. An argument's bytes are kept
+// whole: a byte that is not part of UTF-8 (a Windows-1252 folder name, say) becomes the
+// character U+DC80-U+DCFF, which argumentBytes turns back into that byte.
 [[nodiscard]] QStringList argumentList(int argc, char* argv[]);
+[[nodiscard]] QString argumentText(std::string_view bytes);
+[[nodiscard]] std::string argumentBytes(const QString& text);
 
 // Reads the program's arguments (its own name first). The options that Qt reads for the
 // windows (-platform, -style, -display...) are let through for a run with windows.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/command_line.h"
+#include "core/bracket/cp1252.h"
 #include "core/bracket/text_file.h"
 #include "flows/bracket/bracket_file.h"
 #include "flows/scoring/score_all.h"
@@ -113,6 +114,44 @@ TEST(StandingsCommand, PrintsOneJsonObject) {
               "\"chance\": 0, \"eliminated\": true}], "
               "\"champions\": {\"Café A&M\": 1, \"T48\": 1}, "
               "\"finalFour\": {\"Café A&M\": 3, \"T16\": 3, \"T32\": 3, \"T48\": 3}}\n");
+}
+
+TEST(StandingsCommand, APoolAndPlayersNamedInWindows1252) {
+    // The folder's name is not UTF-8: its bytes reach the file system as they were typed.
+    // The player's file name is not UTF-8 either: the JSON reads it as Windows-1252.
+    OpenSemiFinals season;
+    std::filesystem::rename(season.pool() + "/bob.bkt", season.pool() + "/J\xE9r\xF4me.bkt");
+    const std::string pool = season.base() + "Caf\xE9 pool";
+    std::filesystem::rename(season.pool(), pool);
+    std::string program = "pelmora";
+    std::string command = "standings";
+    std::string folder = pool;
+    std::string json = "--json";
+    char* argv[] = {program.data(), command.data(), folder.data(), json.data()};
+    const CommandLine line = parseCommandLine(argumentList(4, argv));
+    ASSERT_EQ(line.arguments, std::vector<std::string>{pool});
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runCommandLine(line, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("{\"name\": \"J\xC3\xA9r\xC3\xB4me\", \"score\": 146"),
+              std::string::npos)
+        << out.str();
+    EXPECT_TRUE(isValidUtf8(out.str()));
+}
+
+TEST(StandingsCommand, ArgumentBytesRoundTrip) {
+    const std::string cases[] = {"plain",
+                                 "Caf\xC3\xA9",
+                                 "Caf\xE9",
+                                 "\xFF\xFE",
+                                 "a\xC3",
+                                 "\xF0\x9F\x98\x80\x80",
+                                 std::string("\xED\xB2\x80")};
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(argumentBytes(argumentText(bytes)), bytes);
+    }
+    EXPECT_EQ(argumentText("Caf\xC3\xA9"), QStringLiteral("Café"));
 }
 
 TEST(StandingsCommand, TiesAndSimulationInTheTableAndJson) {

@@ -20,4 +20,12 @@ void appendCp1252AsUtf8(std::string& out, std::string_view bytes);
 // The same conversion, appended to `out`.
 void appendUtf8AsCp1252(std::string& out, std::string_view text);
 
+// True when `bytes` are well-formed UTF-8: no stray or missing continuation byte, no
+// overlong form, no surrogate and nothing beyond U+10FFFF.
+[[nodiscard]] bool isValidUtf8(std::string_view bytes);
+
+// A name from outside the program's own files (a file name) as text: kept when it is
+// UTF-8, else read as Windows-1252, the program's file encoding. Always valid UTF-8.
+[[nodiscard]] std::string utf8OrCp1252(std::string_view bytes);
+
 }  // namespace pelmora

@@ -118,14 +118,24 @@ void putBack(Context& ctx) {
     forgetRun(w);
 }
 
-// Removes the pool folder this run created, unless a bracket was saved into it meanwhile:
-// then the folder stays whole, and Cancel says so (`tell`).
+// True when the bracket on show belongs to the pool this run created.
+bool showsBracketOfCreatedPool(const AppState& state) {
+    return !state.wizard.createdPoolDir.empty() &&
+           state.bracketPoolPath == state.wizard.createdPoolDir;
+}
+
+// Removes the pool folder this run created, unless a bracket was saved into it meanwhile
+// or the bracket on show, with picks not yet saved, belongs to it (their recovery needs
+// the pool): then the folder stays whole, and Cancel says so (`tell`).
 void removeCreatedPool(Context& ctx, bool tell) {
-    const WizardState& w = ctx.state.wizard;
+    const AppState& state = ctx.state;
+    const WizardState& w = state.wizard;
     if (w.createdPoolDir.empty()) {
         return;
     }
-    if (!w.bracketSavedInPool) {
+    const bool work =
+        w.bracketSavedInPool || (state.unsavedChanges && showsBracketOfCreatedPool(state));
+    if (!work) {
         deletePoolDir(ctx, w.createdPoolDir);
     } else if (tell) {
         ctx.prompter.message(poolKeptText(w.createdPoolDir));
@@ -133,6 +143,11 @@ void removeCreatedPool(Context& ctx, bool tell) {
 }
 
 void cancelRun(Context& ctx, WindowId step) {
+    // Picks not yet saved in a bracket of the pool that Cancel removes are asked about
+    // first; cancelling that question leaves the step open.
+    if (showsBracketOfCreatedPool(ctx.state) && !settleUnsavedPicks(ctx)) {
+        return;
+    }
     removeCreatedPool(ctx, true);
     putBack(ctx);
     ctx.windows.hide(step);

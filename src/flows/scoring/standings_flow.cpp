@@ -1,6 +1,7 @@
 #include "flows/scoring/standings_flow.h"
 
 #include "core/bracket/bracket_reader.h"
+#include "core/bracket/cp1252.h"
 #include "core/bracket/directory_listing.h"
 #include "core/bracket/pool_files.h"
 #include "core/bracket/text.h"
@@ -68,7 +69,8 @@ Outcome<StandingsPool> loadStandingsPool(Prompter& prompter, const std::string& 
             continue;
         }
         StandingsPlayer player;
-        player.name = bracketNameOf(fileName);
+        // A name that is not UTF-8 is read as the files are: Windows-1252.
+        player.name = utf8OrCp1252(bracketNameOf(fileName));
         const auto read = readFields(dir + fileName, player.picks, bytes);
         if (!read) {
             return systemFailure(standingsErrorMessage(read.error()), dir + fileName, read.error());

@@ -118,6 +118,24 @@ TEST(Cp1252, RoundTripsEveryByteAndReplacesWhatItLacks) {
 
 // Plain ASCII is converted in runs; a character outside it may stand anywhere in or
 // after a run, including where a run ends the text.
+TEST(Cp1252, NamesThatAreNotUtf8AreReadAsWindows1252) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"J\xC3\xA9r\xC3\xB4me", "J\xC3\xA9r\xC3\xB4me"},                  // UTF-8 stays
+        {"J\xE9r\xF4me", "J\xC3\xA9r\xC3\xB4me"},                          // Windows-1252
+        {"\xF0\x9F\x98\x80 ok", "\xF0\x9F\x98\x80 ok"},                    // four bytes
+        {"\xC3", "\xC3\x83"},                                              // cut off
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                                  // overlong
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},                  // a surrogate
+        {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},  // past U+10FFFF
+        {std::string(40, 'a') + "\x80", std::string(40, 'a') + "\xE2\x82\xAC"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(utf8OrCp1252(bytes), text);
+        EXPECT_TRUE(isValidUtf8(utf8OrCp1252(bytes)));
+    }
+}
+
 TEST(Cp1252, CharactersAmongLongAsciiRunsConvertBothWays) {
     struct Case {
         std::string cp1252;

@@ -420,6 +420,57 @@ TEST_F(WizardFlowTest, ABracketSavedIntoTheNewPoolKeepsItsFolder) {
     EXPECT_FALSE(fs::exists(pool()));
 }
 
+TEST_F(WizardFlowTest, PicksNotSavedInABracketOfTheNewPoolAreNeverLostWithIt) {
+    // While step 3 is open the main window shows the new pool's results bracket with a
+    // pick not saved. Cancel asks first: Save keeps the pool, Discard removes it, Cancel
+    // keeps the step open. The end of the program keeps the pool, for the picks' recovery.
+    struct Case {
+        const char* what;
+        Answer answer;  // Ok: the program ends instead of a Cancel (its windows with it)
+        bool poolStays;
+        bool stepStays;
+    };
+    for (const Case c :
+         {Case{"Save", Answer::Save, true, false}, Case{"Discard", Answer::Discard, false, false},
+          Case{"Cancel", Answer::Cancel, true, true},
+          Case{"the program ends", Answer::Ok, true, false}}) {
+        SCOPED_TRACE(c.what);
+        throughStepTwo(false);
+        t.windows.show(WindowId::Wizard3);
+        loadBkt(t.ctx, "results");
+        t.state.slots[64] = t.state.slots[1];
+        t.state.unsavedChanges = true;
+        t.prompter.shown.clear();
+        if (c.answer == Answer::Ok) {
+            abandonWizardRun(t.ctx);
+            EXPECT_TRUE(t.prompter.shown.empty());
+        } else {
+            t.prompter.answers.push_back(c.answer);
+            wizardPlayersStepCancel(t.ctx);
+            ASSERT_FALSE(t.prompter.shown.empty());
+            EXPECT_EQ(t.prompter.shown[0].text, "The picks in results have not been saved.");
+        }
+        EXPECT_EQ(fs::exists(pool("results.bkt")), c.poolStays);
+        if (c.answer != Answer::Ok) {
+            EXPECT_EQ(t.windows.isVisible(WindowId::Wizard3), c.stepStays);
+        }
+        if (c.answer == Answer::Save) {
+            BracketSlots saved;
+            ASSERT_TRUE(readFields(pool("results.bkt"), saved));
+            EXPECT_EQ(saved[64], t.state.slots[1]);
+        }
+        if (c.stepStays) {
+            t.state.unsavedChanges = false;
+            wizardPlayersStepCancel(t.ctx);
+            EXPECT_FALSE(fs::exists(pool()));
+        }
+        if (!c.stepStays) {
+            expectOfficeIsCurrentAgain();
+        }
+        fs::remove_all(pool());
+    }
+}
+
 TEST_F(WizardFlowTest, DeletePoolDirReportsAndStops) {
     throughStepTwo(false);
     fs::create_directory(pool("keep"));
