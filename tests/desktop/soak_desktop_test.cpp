@@ -672,7 +672,11 @@ private:
             return;
         }
         if (!m_program.running()) {
-            fail("a start ended before any input");
+            const auto ended = m_program.waitForExit(1s);
+            fail("a start ended before any input" +
+                 (ended ? " (status " + std::to_string(ended->code) + ", signal " +
+                              std::to_string(ended->signal) + ")"
+                        : std::string()));
             noticeEnd();
             return;
         }

@@ -1,7 +1,9 @@
 #include "flows/shell/startup.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -259,6 +261,10 @@ std::string setAsideText(const std::string& path, const std::string& problem,
 
 namespace {
 
+std::string bracketFileOf(const UnsavedPicks& picks) {
+    return picks.poolPath + kSepStr + picks.bracketName + std::string(kBracketExtension);
+}
+
 // Why left-over picks cannot be put back, or nothing when they can.
 std::optional<std::string> restoreProblem(const LeftOverPicks& left) {
     if (!left.picks) {
@@ -271,10 +277,11 @@ std::optional<std::string> restoreProblem(const LeftOverPicks& left) {
     if (!isSafeName(picks.bracketName)) {
         return "the file is damaged";
     }
-    const std::string file =
-        picks.poolPath + kSepStr + picks.bracketName + std::string(kBracketExtension);
+    // A bracket that has no file (it was never saved, or its load failed before the
+    // picks) comes back onto an empty bracket; anything but a file in its place does not.
+    const std::string file = bracketFileOf(picks);
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::stat(file.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT) {
         return "the bracket file " + file + " is gone";
     }
     return std::nullopt;
@@ -292,7 +299,16 @@ void restorePicks(Context& ctx, const UnsavedPicks& picks) {
     state.poolListPath = pool;
     state.fileListPath = pool;
     state.seasonLabel = afterLastBackslash(pool);
-    loadBkt(ctx, picks.bracketName);
+    if (::access(bracketFileOf(picks).c_str(), F_OK) == 0) {
+        loadBkt(ctx, picks.bracketName);
+    } else {
+        // No file to load: the picks go onto an empty bracket of that name, which Save
+        // Bracket writes.
+        state.slots = BracketSlots{};
+        state.setBracketName(picks.bracketName);
+        state.history.reset(state.slots);
+        state.bracketPoolPath = getcurPath(state);
+    }
     state.history.record(state.slots);
     state.slots = picks.slots;
     state.unsavedChanges = !state.history.matchesSaved(state.slots);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/bracket/bracket_reader.h"
+#include "core/bracket/directory_listing.h"
 #include "core/bracket/picks_recovery.h"
 #include "core/bracket/pool_paths.h"
 #include "flows/bracket/bracket_file.h"
@@ -426,10 +428,11 @@ TEST_F(UnsavedPicksTest, PicksThatCannotBePutBackAreReportedOnceAndSetAside) {
              writeBytes(path, unsavedPicksBytes(p));
              return "the pool folder " + p.poolPath + " is gone";
          }},
-        {"bracket gone",
+        {"a folder where the bracket file belongs",
          [&](const std::string& path) {
              UnsavedPicks p = good;
              p.bracketName = "Zoe";
+             fs::create_directory(file("Office", "Zoe.bkt"));
              writeBytes(path, unsavedPicksBytes(p));
              return "the bracket file " + file("Office", "Zoe.bkt") + " is gone";
          }},
@@ -451,6 +454,35 @@ TEST_F(UnsavedPicksTest, PicksThatCannotBePutBackAreReportedOnceAndSetAside) {
         offerRecoveredPicks(next.ctx);
         EXPECT_EQ(next.prompter.messages().size(), 1u);
     }
+}
+
+// Picks of a bracket that has no file (its load had failed, or it was never saved) come
+// back onto an empty bracket of that name in its pool: nothing is lost, nothing written.
+TEST_F(UnsavedPicksTest, PicksOfABracketWithoutAFileComeBackOntoAnEmptyBracket) {
+    UnsavedPicks picks = *kept();
+    picks.bracketName = "Never saved";
+    const std::string path = stateDir.file("picks-1-never.recovery");
+    writeBytes(path, unsavedPicksBytes(picks));
+    const auto before = *listFiles(basePath + "Office");
+    TestContext next;
+    PicksRecovery nextRecovery(stateDir.path());
+    next.ctx.recovery = &nextRecovery;
+    next.prompter.answers = {Answer::Restore};
+    offerRecoveredPicks(next.ctx);
+    ASSERT_EQ(next.prompter.messages().size(), 1u) << next.prompter.messages().back();
+    EXPECT_EQ(next.state.bracketName, "Never saved");
+    EXPECT_EQ(next.state.slots, picks.slots);
+    EXPECT_TRUE(next.state.unsavedChanges);
+    EXPECT_EQ(next.state.bracketPoolPath, basePath + "Office");
+    EXPECT_EQ(*listFiles(basePath + "Office"), before);
+    // One undo step goes back to the empty bracket; Save writes the picks.
+    undoPick(next.ctx);
+    EXPECT_EQ(next.state.slots, BracketSlots{});
+    redoPick(next.ctx);
+    saveBracket(next.ctx);
+    BracketSlots saved;
+    ASSERT_TRUE(readFields(file("Office", "Never saved.bkt"), saved));
+    EXPECT_EQ(saved, picks.slots);
 }
 
 // A damaged file that cannot be renamed is not said to be set aside: it stays where it
