@@ -118,6 +118,30 @@ void putBack(Context& ctx) {
     forgetRun(w);
 }
 
+// A pool bracket before its teams are known: "Team 0" to "Team 63" in the first round,
+// the later rounds empty.
+std::string blankPoolBracketBytes() {
+    std::vector<std::string> lines(kSlotCount);
+    for (int slot = 0; slot < kFirstRoundSlots; ++slot) {
+        lines[static_cast<std::size_t>(slot)] = "Team " + std::to_string(slot);
+    }
+    return encodeLines(lines);
+}
+
+// A pool folder that a run keeps gets the initial and results brackets it lacks (the run
+// ended before step 2 wrote them, or a download failed), so that it opens as a pool.
+void completeKeptPool(Context& ctx, const std::string& directory) {
+    for (const char* file : {kInitialFile, kResultsFile}) {
+        const std::string path = directory + kSepStr + file;
+        if (::access(path.c_str(), F_OK) == 0 || errno != ENOENT) {
+            continue;
+        }
+        if (const auto error = writeFileAtomic(path, blankPoolBracketBytes())) {
+            ctx.prompter.message(describe(error) + "   " + path);
+        }
+    }
+}
+
 // True when the bracket on show belongs to the pool this run created.
 bool showsBracketOfCreatedPool(const AppState& state) {
     return !state.wizard.createdPoolDir.empty() &&
@@ -137,7 +161,10 @@ void removeCreatedPool(Context& ctx, bool tell) {
         w.bracketSavedInPool || (state.unsavedChanges && showsBracketOfCreatedPool(state));
     if (!work) {
         deletePoolDir(ctx, w.createdPoolDir);
-    } else if (tell) {
+        return;
+    }
+    completeKeptPool(ctx, w.createdPoolDir);
+    if (tell) {
         ctx.prompter.message(poolKeptText(w.createdPoolDir));
     }
 }
@@ -278,15 +305,12 @@ void wizardSourceStepNext(Context& ctx) {
 
     // Whole brackets, the later rounds empty: each reads back as a bracket even when the
     // teams are never typed in (the program ends before step 4 is done).
-    std::vector<std::string> lines(kSlotCount);
-    for (int slot = 0; slot < kFirstRoundSlots; ++slot) {
-        lines[static_cast<std::size_t>(slot)] = "Team " + std::to_string(slot);
-    }
-    if (const auto error = writeFileAtomic(poolFile(state, kInitialFile), encodeLines(lines))) {
+    const std::string blank = blankPoolBracketBytes();
+    if (const auto error = writeFileAtomic(poolFile(state, kInitialFile), blank)) {
         fail(error);
         return;
     }
-    if (const auto error = writeFileAtomic(poolFile(state, kResultsFile), encodeLines(lines))) {
+    if (const auto error = writeFileAtomic(poolFile(state, kResultsFile), blank)) {
         fail(error);
         return;
     }

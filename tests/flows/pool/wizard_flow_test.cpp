@@ -471,6 +471,33 @@ TEST_F(WizardFlowTest, PicksNotSavedInABracketOfTheNewPoolAreNeverLostWithIt) {
     }
 }
 
+TEST_F(WizardFlowTest, APoolThatARunKeepsHasItsBrackets) {
+    // Step 2's download found no network: the new pool holds its settings alone. A bracket
+    // saved into it keeps it; it gets the initial and results brackets it lacks, whole,
+    // and a bracket the user saved is left as it is.
+    net.alive = false;
+    t.windows.show(WindowId::Wizard1);
+    t.state.wizard.poolName = "Pool";
+    wizardNameStepNext(t.ctx);
+    t.state.wizard.downloadChosen = true;
+    wizardSourceStepNext(t.ctx);
+    ASSERT_EQ(t.state.curPath, pool());
+    ASSERT_EQ(filesOf(pool()), std::vector<std::string>{"settings.bkt"});
+    t.state.checkOnSave = false;
+    t.state.slots[0] = "Mine";
+    saveBkt(t.ctx, "initial");
+    const std::string mine = readBytes(pool("initial.bkt"));
+    abandonWizardRun(t.ctx);
+    EXPECT_EQ(readBytes(pool("initial.bkt")), mine);
+    BracketSlots results;
+    const auto read = readFields(pool("results.bkt"), results);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, kSlotCount);
+    EXPECT_EQ(results[63], "Team 63");
+    EXPECT_EQ(results[64], "");
+    expectOfficeIsCurrentAgain();
+}
+
 TEST_F(WizardFlowTest, DeletePoolDirReportsAndStops) {
     throughStepTwo(false);
     fs::create_directory(pool("keep"));
