@@ -90,8 +90,12 @@ bool holdsPicks(const std::string& bytes) {
 
 // The bracket files that differ between two looks, one a line; nothing when they are
 // the same. A bracket without picks may go (a New Pool Wizard run ended as its Cancel
-// would takes its pool with its blank brackets); one with picks is the user's work.
-std::string changedFiles(const BracketFiles& before, const BracketFiles& after) {
+// would takes its pool with its blank brackets); one with picks is the user's work. With
+// `poolBracketsMayAppear` (the program's end), a pool's initial or results bracket
+// without picks may appear where there was none: a run's pool kept for the user's
+// brackets gets those it lacks.
+std::string changedFiles(const BracketFiles& before, const BracketFiles& after,
+                         bool poolBracketsMayAppear = false) {
     std::string text;
     for (const auto& [path, bytes] : before) {
         const auto now = after.find(path);
@@ -104,7 +108,10 @@ std::string changedFiles(const BracketFiles& before, const BracketFiles& after) 
         }
     }
     for (const auto& [path, bytes] : after) {
-        if (before.count(path) == 0) {
+        const std::string name = fs::path(path).filename().string();
+        const bool poolBracket = name == "initial.bkt" || name == "results.bkt";
+        if (before.count(path) == 0 &&
+            !(poolBracketsMayAppear && poolBracket && !holdsPicks(bytes))) {
             text += "\n  new: " + path;
         }
     }
@@ -609,7 +616,8 @@ private:
             fail("signal " + std::to_string(signal) + " ended the program with status " +
                  std::to_string(ended->code) + ", signal " + std::to_string(ended->signal));
         }
-        if (const std::string changed = changedFiles(before, bracketFiles()); !changed.empty()) {
+        if (const std::string changed = changedFiles(before, bracketFiles(), true);
+            !changed.empty()) {
             fail("signal " + std::to_string(signal) + " changed a bracket file" + changed);
         }
         checkFiles();
