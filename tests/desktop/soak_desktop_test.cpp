@@ -88,6 +88,16 @@ bool holdsPicks(const std::string& bytes) {
     return false;
 }
 
+// True for a pool folder that a New Pool Wizard run left without its initial or results
+// bracket: the run was killed in step 2, or a download failed. The program reports such
+// a pool when it opens it, rightly.
+bool halfMadePool(const std::string& folder) {
+    std::error_code ignored;
+    return !folder.empty() && fs::exists(folder + "/settings.bkt", ignored) &&
+           (!fs::exists(folder + "/initial.bkt", ignored) ||
+            !fs::exists(folder + "/results.bkt", ignored));
+}
+
 // The bracket files that differ between two looks, one a line; nothing when they are
 // the same. A bracket without picks may go (a New Pool Wizard run ended as its Cancel
 // would takes its pool with its blank brackets); one with picks is the user's work. With
@@ -688,7 +698,7 @@ private:
             noticeEnd();
             return;
         }
-        if (left.empty()) {
+        if (left.empty() && !halfMadePool(m_program.storeValue("LastPath").value_or(""))) {
             // Nothing was left over, and every file is the program's own: a start has
             // nothing to report.
             if (waitUntil([&] { return mainWindow() != 0; }) &&
