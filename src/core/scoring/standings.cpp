@@ -146,19 +146,25 @@ struct PlayerSum {
     typename Points::Total highest = Points::kNobody;
 };
 
+// The first places every thread counted, added into the first tally's: whole numbers, so
+// the sum does not depend on which thread looked at which outcome.
 template <class Points>
-PlayerSum<Points> sumOver(const std::vector<Tally<Points>>& tallies, std::size_t k) {
-    std::uint64_t units = 0;
-    double bigTies = 0;
+const FirstPlaces& addUpFirstPlaces(std::vector<Tally<Points>>& tallies) {
+    for (std::size_t t = 1; t < tallies.size(); ++t) {
+        tallies[0].firsts.add(tallies[t].firsts);
+    }
+    return tallies[0].firsts;
+}
+
+template <class Points>
+PlayerSum<Points> sumOver(const FirstPlaces& firsts, const std::vector<Tally<Points>>& tallies,
+                          std::size_t k) {
     PlayerSum<Points> sum;
+    sum.share = firsts.share(k);
+    sum.squares = firsts.squares(k);
     for (const Tally<Points>& tally : tallies) {
-        units += tally.units[k];
-        bigTies += tally.bigTies[k];
-        sum.squares += tally.squares[k];
         sum.highest = std::max(sum.highest, tally.highest[k]);
     }
-    sum.share = static_cast<double>(units / kShareUnit) +
-                static_cast<double>(units % kShareUnit) / kShareUnit + bigTies;
     return sum;
 }
 
@@ -205,9 +211,10 @@ void computeWith(const OutcomeTree& tree, const std::vector<PickIds>& picks,
     }
     const double counted =
         static_cast<double>(standings.exact ? standings.outcomes : options.samples);
+    const FirstPlaces& firsts = addUpFirstPlaces(tallies);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const std::size_t p = order[k];
-        fillRow(sumOver(tallies, k), bounds.highs[p], bounds.bestLow, counted, standings,
+        fillRow(sumOver(firsts, tallies, k), bounds.highs[p], bounds.bestLow, counted, standings,
                 standings.rows[p]);
     }
 }
