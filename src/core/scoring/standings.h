@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/bracket/bracket_slots.h"
+#include "core/scoring/pool_picks.h"
 #include "core/scoring/score_rule.h"
 
 namespace pelmora {
@@ -40,7 +41,7 @@ inline constexpr std::uint64_t kStandingsSamples = 1'000'000;
 // The seed of the draw.
 inline constexpr std::uint64_t kStandingsSeed = 0x5eed'2026'0313'0001;
 
-// One player's bracket.
+// One player's bracket by name.
 struct StandingsPlayer {
     std::string name;
     BracketSlots picks;
@@ -106,8 +107,14 @@ struct StandingsOptions {
     std::function<void(double)> progress;
 };
 
-// The standings of `players` against `results` with `points`. Blocks until done or
-// cancelled; memory grows with the number of players, never with the number of outcomes.
+// The standings of the players of `pool` against `results` with `points`; the pool's
+// table of teams is made from `results`. Blocks until done or cancelled; memory grows
+// with the number of players, never with the number of outcomes.
+[[nodiscard]] Standings computeStandings(const BracketSlots& results, const PoolPicks& pool,
+                                         const PointValues& points,
+                                         const StandingsOptions& options = {});
+
+// The same for players given by name.
 [[nodiscard]] Standings computeStandings(const BracketSlots& results,
                                          const std::vector<StandingsPlayer>& players,
                                          const PointValues& points,
@@ -116,7 +123,9 @@ struct StandingsOptions {
 // The number of outcomes of `results`: 1 when no game is undecided.
 [[nodiscard]] std::uint64_t countOutcomes(const BracketSlots& results);
 
-// The champion and Final Four pick counts of `players` (as in Standings).
+// The champion and Final Four pick counts of the players (as in Standings).
+[[nodiscard]] std::vector<PickCount> championPicks(const PoolPicks& pool);
+[[nodiscard]] std::vector<PickCount> finalFourPicks(const PoolPicks& pool);
 [[nodiscard]] std::vector<PickCount> championPicks(const std::vector<StandingsPlayer>& players);
 [[nodiscard]] std::vector<PickCount> finalFourPicks(const std::vector<StandingsPlayer>& players);
 
