@@ -105,7 +105,7 @@ std::vector<PickCount> countPicks(const PoolPicks& pool, int first, int last) {
 }
 
 // Players by name, with a table of their own.
-PoolPicks byTeam(const BracketSlots& results, const std::vector<StandingsPlayer>& players) {
+PoolPicks teamPicksOf(const BracketSlots& results, const std::vector<StandingsPlayer>& players) {
     PoolPicks pool(results);
     pool.players.reserve(players.size());
     for (const StandingsPlayer& player : players) {
@@ -299,7 +299,7 @@ std::uint64_t countOutcomes(const BracketSlots& results) {
 
 Standings computeStandings(const BracketSlots& results, const std::vector<StandingsPlayer>& players,
                            const PointValues& points, const StandingsOptions& options) {
-    return computeStandings(results, byTeam(results, players), points, options);
+    return computeStandings(results, teamPicksOf(results, players), points, options);
 }
 
 std::vector<PickCount> championPicks(const PoolPicks& pool) {
@@ -311,11 +311,11 @@ std::vector<PickCount> finalFourPicks(const PoolPicks& pool) {
 }
 
 std::vector<PickCount> championPicks(const std::vector<StandingsPlayer>& players) {
-    return championPicks(byTeam(BracketSlots{}, players));
+    return championPicks(teamPicksOf(BracketSlots{}, players));
 }
 
 std::vector<PickCount> finalFourPicks(const std::vector<StandingsPlayer>& players) {
-    return finalFourPicks(byTeam(BracketSlots{}, players));
+    return finalFourPicks(teamPicksOf(BracketSlots{}, players));
 }
 
 std::vector<std::size_t> standingsOrder(const Standings& standings) {

@@ -29,7 +29,11 @@ namespace pelmora {
 // - Max possible: the highest final score over all outcomes.
 // - Win share: in each outcome the players with the highest final score share 1
 //   equally; the win share is the sum over all outcomes, the chance to win the win share
-//   divided by the number of outcomes. Eliminated: win share 0.
+//   divided by the number of outcomes. Eliminated: win share 0. The outcomes each player
+//   won are counted by the size of the tie, as whole numbers, and the shares formed from
+//   them once: the same to the last bit on every run and for any number of threads, and
+//   the nearest double to the share when each tie the player won in had up to 20 players
+//   or all had the same number.
 // - Up to kStandingsExactLimit outcomes every one is looked at (exact); beyond, a fixed
 //   number of outcomes is drawn uniformly with a fixed seed (simulated), so the same pool
 //   always gives the same standings.
