@@ -7,6 +7,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/bracket/bracket_reader.h"
@@ -60,7 +61,8 @@ public:
     void run(int threads) {
         const std::size_t count = m_fileNames.size();
         const auto workers = static_cast<std::size_t>(std::max(threads, 1));
-        // Small turns keep the threads busy to the end; at most 64 files keep them cheap.
+        // Small turns keep the threads busy to the end; up to 64 files a turn keep the
+        // turns themselves cheap in a large pool.
         m_turn = std::clamp<std::size_t>(count / (workers * 8), 1, 64);
         std::vector<std::thread> helpers;
         for (std::size_t i = 1; i < workers && i < count; ++i) {
@@ -188,14 +190,14 @@ Outcome<StandingsPool> loadStandingsPool(Prompter& prompter, const std::string& 
         return shortBracketFile("ScoreAllEOF", resultsPath, *resultsRead);
     }
 
-    const auto files = listFiles(poolDir);
+    auto files = listFiles(poolDir);
     if (!files) {
         return systemFailure(standingsErrorMessage(files.error()), poolDir, files.error());
     }
     std::vector<std::string> playerFiles;
-    for (const std::string& fileName : *files) {
+    for (std::string& fileName : *files) {
         if (isPlayerBracketFile(fileName)) {
-            playerFiles.push_back(fileName);
+            playerFiles.push_back(std::move(fileName));
         }
     }
     pool.picks = PoolPicks(pool.results);
@@ -206,14 +208,15 @@ Outcome<StandingsPool> loadStandingsPool(Prompter& prompter, const std::string& 
     std::size_t kept = 0;
     for (std::size_t i = 0; i < playerFiles.size(); ++i) {
         const ReadOutcome& read = reader.read()[i];
-        const std::string path = dir + playerFiles[i];
         if (read.error) {
-            return systemFailure(standingsErrorMessage(read.error), path, read.error);
+            return systemFailure(standingsErrorMessage(read.error), dir + playerFiles[i],
+                                 read.error);
         }
         if (read.fieldsRead < kSlotCount) {
             // As in the season report: reported, left out, and the loading goes on.
-            prompter.report(leftOutBracketFile("Score_Click", path, read.fieldsRead),
-                            Gravity::Warning);
+            prompter.report(
+                leftOutBracketFile("Score_Click", dir + playerFiles[i], read.fieldsRead),
+                Gravity::Warning);
             continue;
         }
         if (kept != i) {
