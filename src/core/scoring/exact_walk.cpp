@@ -78,7 +78,7 @@ template <class Points>
 void ExactWalk<Points>::walk(int d, Winners& winner, Tally<Points>& tally, Blocks blocks,
                              const std::atomic<bool>* cancel) const {
     if (d == m_scorer.depth()) {
-        m_scorer.credit(m_scorer.level(tally, d), tally, blocks, false);
+        m_scorer.credit(m_scorer.level(tally, d), tally, blocks);
         return;
     }
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {

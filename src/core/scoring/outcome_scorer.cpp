@@ -39,12 +39,12 @@ void raiseHighest(const typename Points::Total* __restrict totals, Blocks blocks
     }
 }
 
-// The players whose total is `top` (the first kExactTie + 1 of them into `winners`), and
+// The players whose total is `top` (the first kCommonTie of them into `winners`), and
 // how many there are.
 template <class Points, class Blocks>
 int findWinners(const typename Points::Total* totals, Blocks blocks,
                 const typename Points::Total* blockTop, typename Points::Total top,
-                int (&winners)[kExactTie + 1]) {
+                int (&winners)[FirstPlaces::kCommonTie]) {
     int count = 0;
     for (int k = 0; k < blocks.count; ++k) {
         if (blockTop[k] != top) {
@@ -53,7 +53,7 @@ int findWinners(const typename Points::Total* totals, Blocks blocks,
         const int first = blocks.first[k] * kBlock;
         for (int i = first; i < first + kBlock; ++i) {
             if (totals[i] == top) {
-                if (count < kExactTie + 1) {
+                if (count < FirstPlaces::kCommonTie) {
                     winners[count] = i;
                 }
                 ++count;
@@ -63,19 +63,19 @@ int findWinners(const typename Points::Total* totals, Blocks blocks,
     return count;
 }
 
-// A rare tie of many: finds them again and gives each its fraction.
+// A rare tie of many: finds them again and counts the outcome for each.
 template <class Points, class Blocks>
-void shareAmongMany(const typename Points::Total* totals, Blocks blocks, typename Points::Total top,
-                    int count, Tally<Points>& tally, bool squares) {
-    const double share = 1.0 / count;
+void countLargeTie(const typename Points::Total* totals, Blocks blocks,
+                   const typename Points::Total* blockTop, typename Points::Total top, int count,
+                   FirstPlaces& firsts) {
     for (int k = 0; k < blocks.count; ++k) {
+        if (blockTop[k] != top) {
+            continue;
+        }
         const int first = blocks.first[k] * kBlock;
         for (int i = first; i < first + kBlock; ++i) {
             if (totals[i] == top) {
-                tally.bigTies[i] += share;
-                if (squares) {
-                    tally.squares[i] += share * share;
-                }
+                firsts.countLarger(static_cast<std::size_t>(i), static_cast<std::uint64_t>(count));
             }
         }
     }
@@ -212,24 +212,19 @@ void OutcomeScorer<Points>::addOnto(Total* out, const Total* gain) const {
 // Out of line: one call per outcome, and the walk's loops stay small where it is called.
 template <class Points>
 void OutcomeScorer<Points>::credit(const Total* __restrict totals, Tally<Points>& tally,
-                                   Blocks blocks, bool squares) const {
+                                   Blocks blocks) const {
     const Total top = topOfBlocks<Points>(totals, blocks, tally.blockTop.data());
     if constexpr (!kWhole) {
         raiseHighest(totals, blocks, tally);
     }
-    int winners[kExactTie + 1];
+    int winners[FirstPlaces::kCommonTie];
     const int count = findWinners<Points>(totals, blocks, tally.blockTop.data(), top, winners);
-    if (count > kExactTie) {
-        shareAmongMany(totals, blocks, top, count, tally, squares);
+    if (count > FirstPlaces::kCommonTie) {
+        countLargeTie<Points>(totals, blocks, tally.blockTop.data(), top, count, tally.firsts);
         return;
     }
-    const std::uint64_t share = kShareUnit / static_cast<std::uint64_t>(count);
-    const double square = 1.0 / (static_cast<double>(count) * count);
     for (int k = 0; k < count; ++k) {
-        tally.units[winners[k]] += share;
-        if (squares) {
-            tally.squares[winners[k]] += square;
-        }
+        tally.firsts.countCommon(static_cast<std::size_t>(winners[k]), count);
     }
 }
 

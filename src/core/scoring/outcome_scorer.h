@@ -88,10 +88,9 @@ public:
         return {out, kept};
     }
 
-    // Gives the players with the highest final total their share of this outcome; with
-    // `squares` also adds up the squared shares.
-    void credit(const Total* __restrict totals, Tally<Points>& tally, Blocks blocks,
-                bool squares) const;
+    // Counts this outcome for the players with the highest final total, by the size of
+    // their tie.
+    void credit(const Total* __restrict totals, Tally<Points>& tally, Blocks blocks) const;
 
     // Scores one drawn outcome (a candidate index per undecided game).
     void scoreDrawn(const std::vector<int>& choice, Tally<Points>& tally) const {
@@ -99,7 +98,7 @@ public:
         for (int d = 0; d < m_depth; ++d) {
             step(d, choice[d], tally, m_blocks);
         }
-        credit(level(tally, m_depth), tally, m_blocks, true);
+        credit(level(tally, m_depth), tally, m_blocks);
     }
 
 private:

@@ -6,18 +6,6 @@ namespace pelmora::standings_engine {
 
 namespace {
 
-int pickIdInSlot(const OutcomeTree& tree, int slot, const std::string& pick) {
-    if (pick.empty()) {
-        return -1;
-    }
-    for (int team : tree.candidates[slot]) {
-        if (tree.teams[team] == pick) {
-            return team;
-        }
-    }
-    return -1;
-}
-
 // The best gains of one player, slot by slot, for each team that can stand in the slot.
 class GainReach {
 public:
@@ -96,11 +84,22 @@ private:
 
 }  // namespace
 
-std::vector<PickIds> pickIds(const OutcomeTree& tree, const std::vector<StandingsPlayer>& players) {
-    std::vector<PickIds> picks(players.size());
-    for (std::size_t p = 0; p < players.size(); ++p) {
+std::vector<PickIds> pickIds(const OutcomeTree& tree, const PoolPicks& pool) {
+    // The tree's team of each name in the table: every team of the tree has a name the
+    // results hold, and no two the same; an empty pick is never a team.
+    std::vector<int> treeTeam(pool.teams.size(), -1);
+    for (std::size_t team = 0; team < tree.teams.size(); ++team) {
+        const TeamTable::Id id = pool.teams.resultsTeam(tree.teams[team]);
+        if (id != TeamTable::kNoTeam) {
+            treeTeam[id] = static_cast<int>(team);
+        }
+    }
+    std::vector<PickIds> picks(pool.players.size());
+    for (std::size_t p = 0; p < pool.players.size(); ++p) {
         for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
-            picks[p][s] = pickIdInSlot(tree, s, players[p].picks[s]);
+            const int team = treeTeam[pool.players[p].team(s)];
+            // Only a team that can stand in the slot is ever a correct pick there.
+            picks[p][s] = team >= 0 && tree.positionOf(s, team) >= 0 ? team : -1;
         }
     }
     return picks;

@@ -5,6 +5,7 @@
 
 #include "core/bracket/bracket_slots.h"
 #include "core/scoring/outcome_tree.h"
+#include "core/scoring/pool_picks.h"
 #include "core/scoring/standings.h"
 
 namespace pelmora::standings_engine {
@@ -16,8 +17,7 @@ using PickIds = std::array<int, kSlotCount>;
 // The points a correct pick in each slot earns.
 using SlotPoints = std::array<double, kSlotCount>;
 
-[[nodiscard]] std::vector<PickIds> pickIds(const OutcomeTree& tree,
-                                           const std::vector<StandingsPlayer>& players);
+[[nodiscard]] std::vector<PickIds> pickIds(const OutcomeTree& tree, const PoolPicks& pool);
 
 enum class Reach { Highest, Lowest };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <thread>
 
 #include "core/bracket/pick_rounds.h"
@@ -53,44 +52,66 @@ bool fillSlotPoints(const PointValues& points, SlotPoints& slotPoints, bool& who
 
 // Every player's score as the results stand, into the rows; false (with the error set and
 // no rows) when one cannot be scored.
-bool scoreAsTheyStand(const BracketSlots& results, const std::vector<StandingsPlayer>& players,
-                      const PointValues& points, std::vector<int>& scores, Standings& standings) {
-    standings.rows.resize(players.size());
-    scores.resize(players.size());
-    for (std::size_t p = 0; p < players.size(); ++p) {
-        const ScoreResult score = scoreBracket(players[p].picks, results, points);
+bool scoreAsTheyStand(const BracketSlots& results, const PoolPicks& pool, const PointValues& points,
+                      std::vector<int>& scores, Standings& standings) {
+    standings.rows.resize(pool.players.size());
+    scores.resize(pool.players.size());
+    BracketViews picks;  // a name the results do not hold scores as no pick: never correct
+    for (std::size_t p = 0; p < pool.players.size(); ++p) {
+        const PlayerPicks& player = pool.players[p];
+        for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
+            picks[s] = pool.pick(player, s);
+        }
+        const ScoreResult score = scoreBracket(picks, results, points);
         if (score.error) {
             standings.error = score.error;
             standings.rows.clear();
             return false;
         }
         scores[p] = score.total;
-        standings.rows[p].name = players[p].name;
+        standings.rows[p].name = player.name;
         standings.rows[p].score = score.total;
     }
     return true;
 }
 
-std::vector<PickCount> countPicks(const std::vector<StandingsPlayer>& players, int first,
-                                  int last) {
-    std::map<std::string, int> counts;
-    for (const StandingsPlayer& player : players) {
-        std::vector<std::string> seen;
+// The players picking each team in the slots `first` to `last`, each player once per
+// team: most first, then by name.
+std::vector<PickCount> countPicks(const PoolPicks& pool, int first, int last) {
+    std::vector<int> counts(pool.teams.size(), 0);
+    std::vector<TeamTable::Id> seen;
+    for (const PlayerPicks& player : pool.players) {
+        seen.clear();
         for (int s = first; s <= last; ++s) {
-            const std::string& team = player.picks[s];
-            if (!team.empty() && std::find(seen.begin(), seen.end(), team) == seen.end()) {
+            const TeamTable::Id team = player.team(s);
+            if (team != TeamTable::kNoTeam &&
+                std::find(seen.begin(), seen.end(), team) == seen.end()) {
                 seen.push_back(team);
                 ++counts[team];
             }
         }
     }
     std::vector<PickCount> out;
-    for (const auto& [team, count] : counts) {
-        out.push_back({team, count});
+    for (std::size_t team = 0; team < counts.size(); ++team) {
+        if (counts[team] > 0) {
+            out.push_back({pool.teams.name(static_cast<TeamTable::Id>(team)), counts[team]});
+        }
     }
+    std::sort(out.begin(), out.end(),
+              [](const PickCount& a, const PickCount& b) { return a.team < b.team; });
     std::stable_sort(out.begin(), out.end(),
                      [](const PickCount& a, const PickCount& b) { return a.count > b.count; });
     return out;
+}
+
+// Players by name, with a table of their own.
+PoolPicks teamPicksOf(const BracketSlots& results, const std::vector<StandingsPlayer>& players) {
+    PoolPicks pool(results);
+    pool.players.reserve(players.size());
+    for (const StandingsPlayer& player : players) {
+        pool.add(player.name, player.picks);
+    }
+    return pool;
 }
 
 // The highest score each player can reach, and the highest score some player surely
@@ -146,19 +167,25 @@ struct PlayerSum {
     typename Points::Total highest = Points::kNobody;
 };
 
+// The first places every thread counted, added into the first tally's: whole numbers, so
+// the sum does not depend on which thread looked at which outcome.
 template <class Points>
-PlayerSum<Points> sumOver(const std::vector<Tally<Points>>& tallies, std::size_t k) {
-    std::uint64_t units = 0;
-    double bigTies = 0;
+const FirstPlaces& addUpFirstPlaces(std::vector<Tally<Points>>& tallies) {
+    for (std::size_t t = 1; t < tallies.size(); ++t) {
+        tallies[0].firsts.add(tallies[t].firsts);
+    }
+    return tallies[0].firsts;
+}
+
+template <class Points>
+PlayerSum<Points> sumOver(const FirstPlaces& firsts, const std::vector<Tally<Points>>& tallies,
+                          std::size_t k) {
     PlayerSum<Points> sum;
+    sum.share = firsts.share(k);
+    sum.squares = firsts.squares(k);
     for (const Tally<Points>& tally : tallies) {
-        units += tally.units[k];
-        bigTies += tally.bigTies[k];
-        sum.squares += tally.squares[k];
         sum.highest = std::max(sum.highest, tally.highest[k]);
     }
-    sum.share = static_cast<double>(units / kShareUnit) +
-                static_cast<double>(units % kShareUnit) / kShareUnit + bigTies;
     return sum;
 }
 
@@ -205,9 +232,10 @@ void computeWith(const OutcomeTree& tree, const std::vector<PickIds>& picks,
     }
     const double counted =
         static_cast<double>(standings.exact ? standings.outcomes : options.samples);
+    const FirstPlaces& firsts = addUpFirstPlaces(tallies);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const std::size_t p = order[k];
-        fillRow(sumOver(tallies, k), bounds.highs[p], bounds.bestLow, counted, standings,
+        fillRow(sumOver(firsts, tallies, k), bounds.highs[p], bounds.bestLow, counted, standings,
                 standings.rows[p]);
     }
 }
@@ -234,7 +262,7 @@ void finish(const StandingsOptions& options, Standings& standings) {
 
 }  // namespace
 
-Standings computeStandings(const BracketSlots& results, const std::vector<StandingsPlayer>& players,
+Standings computeStandings(const BracketSlots& results, const PoolPicks& pool,
                            const PointValues& points, const StandingsOptions& options) {
     Standings standings;
     const OutcomeTree tree = buildOutcomeTree(results);
@@ -246,15 +274,15 @@ Standings computeStandings(const BracketSlots& results, const std::vector<Standi
     bool whole = true;
     std::vector<int> scores;
     if (!fillSlotPoints(points, slotPoints, whole, standings) ||
-        !scoreAsTheyStand(results, players, points, scores, standings)) {
+        !scoreAsTheyStand(results, pool, points, scores, standings)) {
         return standings;
     }
-    standings.champions = championPicks(players);
-    standings.finalFour = finalFourPicks(players);
+    standings.champions = championPicks(pool);
+    standings.finalFour = finalFourPicks(pool);
 
-    if (!players.empty()) {
+    if (!pool.players.empty()) {
         const unsigned threads = threadsToUse(options);
-        const auto picks = pickIds(tree, players);
+        const auto picks = pickIds(tree, pool);
         if (whole) {
             computeWith<WholePoints>(tree, picks, slotPoints, scores, options, threads, standings);
         } else {
@@ -269,12 +297,25 @@ std::uint64_t countOutcomes(const BracketSlots& results) {
     return buildOutcomeTree(results).outcomes();
 }
 
+Standings computeStandings(const BracketSlots& results, const std::vector<StandingsPlayer>& players,
+                           const PointValues& points, const StandingsOptions& options) {
+    return computeStandings(results, teamPicksOf(results, players), points, options);
+}
+
+std::vector<PickCount> championPicks(const PoolPicks& pool) {
+    return countPicks(pool, kChampionSlot, kChampionSlot);
+}
+
+std::vector<PickCount> finalFourPicks(const PoolPicks& pool) {
+    return countPicks(pool, kFinalFourRound.firstSlot, kFinalFourRound.lastSlot());
+}
+
 std::vector<PickCount> championPicks(const std::vector<StandingsPlayer>& players) {
-    return countPicks(players, kChampionSlot, kChampionSlot);
+    return championPicks(teamPicksOf(BracketSlots{}, players));
 }
 
 std::vector<PickCount> finalFourPicks(const std::vector<StandingsPlayer>& players) {
-    return countPicks(players, kFinalFourRound.firstSlot, kFinalFourRound.lastSlot());
+    return finalFourPicks(teamPicksOf(BracketSlots{}, players));
 }
 
 std::vector<std::size_t> standingsOrder(const Standings& standings) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/bracket/bracket_slots.h"
+#include "core/scoring/pool_picks.h"
 #include "core/scoring/score_rule.h"
 
 namespace pelmora {
@@ -28,7 +29,11 @@ namespace pelmora {
 // - Max possible: the highest final score over all outcomes.
 // - Win share: in each outcome the players with the highest final score share 1
 //   equally; the win share is the sum over all outcomes, the chance to win the win share
-//   divided by the number of outcomes. Eliminated: win share 0.
+//   divided by the number of outcomes. Eliminated: win share 0. The outcomes each player
+//   won are counted by the size of the tie, as whole numbers, and the shares formed from
+//   them once: the same to the last bit on every run and for any number of threads, and
+//   the nearest double to the share when each tie the player won in had up to 20 players
+//   or all had the same number.
 // - Up to kStandingsExactLimit outcomes every one is looked at (exact); beyond, a fixed
 //   number of outcomes is drawn uniformly with a fixed seed (simulated), so the same pool
 //   always gives the same standings.
@@ -40,7 +45,7 @@ inline constexpr std::uint64_t kStandingsSamples = 1'000'000;
 // The seed of the draw.
 inline constexpr std::uint64_t kStandingsSeed = 0x5eed'2026'0313'0001;
 
-// One player's bracket.
+// One player's bracket by name.
 struct StandingsPlayer {
     std::string name;
     BracketSlots picks;
@@ -106,8 +111,14 @@ struct StandingsOptions {
     std::function<void(double)> progress;
 };
 
-// The standings of `players` against `results` with `points`. Blocks until done or
-// cancelled; memory grows with the number of players, never with the number of outcomes.
+// The standings of the players of `pool` against `results` with `points`; the pool's
+// table of teams is made from `results`. Blocks until done or cancelled; memory grows
+// with the number of players, never with the number of outcomes.
+[[nodiscard]] Standings computeStandings(const BracketSlots& results, const PoolPicks& pool,
+                                         const PointValues& points,
+                                         const StandingsOptions& options = {});
+
+// The same for players given by name.
 [[nodiscard]] Standings computeStandings(const BracketSlots& results,
                                          const std::vector<StandingsPlayer>& players,
                                          const PointValues& points,
@@ -116,7 +127,9 @@ struct StandingsOptions {
 // The number of outcomes of `results`: 1 when no game is undecided.
 [[nodiscard]] std::uint64_t countOutcomes(const BracketSlots& results);
 
-// The champion and Final Four pick counts of `players` (as in Standings).
+// The champion and Final Four pick counts of the players (as in Standings).
+[[nodiscard]] std::vector<PickCount> championPicks(const PoolPicks& pool);
+[[nodiscard]] std::vector<PickCount> finalFourPicks(const PoolPicks& pool);
 [[nodiscard]] std::vector<PickCount> championPicks(const std::vector<StandingsPlayer>& players);
 [[nodiscard]] std::vector<PickCount> finalFourPicks(const std::vector<StandingsPlayer>& players);
 

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "core/scoring/first_places.h"
+
 // The running totals of the standings engine and what each thread adds up over the
 // outcomes it looks at. Used by the engine's own files only.
 
@@ -14,12 +16,6 @@ namespace pelmora::standings_engine {
 // the compiler turns into vector instructions. The last block is filled up with players
 // that can never come first.
 inline constexpr int kBlock = 64;
-
-// Shares of first place are counted in whole units of 1/kShareUnit: exact for ties of up
-// to kExactTie players (the least common multiple of 1 to 20), so that the counts do not
-// depend on which thread saw which outcome. Larger ties are added up as fractions.
-inline constexpr int kExactTie = 20;
-inline constexpr std::uint64_t kShareUnit = 232'792'560;
 
 // 1.5 x 2^52: adding and subtracting it rounds a double of magnitude below 2^51 to the
 // nearest whole number, halves to the even neighbour, in the default rounding mode.
@@ -42,21 +38,15 @@ struct AnyPoints {
 template <class Points>
 struct Tally {
     using Total = typename Points::Total;
-    std::vector<std::uint64_t> units;  // shares in units of 1/kShareUnit
-    std::vector<double> bigTies;       // shares of ties beyond kExactTie players
-    std::vector<double> squares;       // sum of squared shares (for the standard error)
-    std::vector<Total> highest;        // the highest final total seen
+    FirstPlaces firsts;          // the outcomes won, by the size of the tie
+    std::vector<Total> highest;  // the highest final total seen
     // Scratch space of the walk: the totals after each undecided game, the blocks still
     // walked at each depth, and a figure per block.
     std::vector<Total> levels;
     std::vector<int> active;
     std::vector<Total> blockTop;
 
-    explicit Tally(std::size_t players)
-        : units(players, 0),
-          bigTies(players, 0),
-          squares(players, 0),
-          highest(players, Points::kNobody) {}
+    explicit Tally(std::size_t players) : firsts(players), highest(players, Points::kNobody) {}
 };
 
 }  // namespace pelmora::standings_engine

@@ -57,7 +57,7 @@ StandingsOutcome runStandings(const StandingsRequest& request, const std::atomic
     StandingsOptions options;
     options.cancel = &cancel;
     options.progress = progress;
-    Standings standings = computeStandings(pool->results, pool->players, pool->points, options);
+    Standings standings = computeStandings(pool->results, pool->picks, pool->points, options);
     if (standings.error == std::errc::operation_canceled) {
         outcome.cancelled = true;
     } else if (standings.error) {

@@ -148,7 +148,7 @@ Outcome<void> runStandingsCommand(Prompter& prompter, const std::string& poolDir
     if (!pool) {
         return pool.error();
     }
-    const Standings standings = computeStandings(pool->results, pool->players, pool->points);
+    const Standings standings = computeStandings(pool->results, pool->picks, pool->points);
     if (standings.error) {
         ShownError shown{standingsErrorMessage(standings.error)};
         if (standings.error == std::errc::value_too_large) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -407,6 +409,78 @@ TEST(Standings, SimulationIsReproducibleAndWithinItsErrorOfTheExactValue) {
         differs = differs || other.rows[i].chance != drawn.rows[i].chance;
     }
     EXPECT_TRUE(differs) << "another seed draws other outcomes";
+}
+
+TEST(Standings, PlayersWithTheSameBracketEachGetTheNearestDoubleToTheirShare) {
+    // Every player ties every other in every outcome: each share is outcomes / players,
+    // whatever the size of the tie, also just past 20 players and far beyond.
+    const BracketSlots results = resultsOpenFrom(112);
+    for (int count : {7, 8, 9, 20, 21, 22, 23, 24, 25, 300}) {
+        SCOPED_TRACE(std::to_string(count) + " players");
+        const std::vector<StandingsPlayer> players(count, player("Same", {{126, "T0"}}));
+        const Standings s = compute(results, players);
+        ASSERT_FALSE(s.error);
+        ASSERT_EQ(s.outcomes, 32768u);
+        const double share = 32768.0 / count;
+        for (const StandingsRow& row : s.rows) {
+            ASSERT_EQ(row.winShare, share);
+            ASSERT_EQ(row.chance, share / 32768.0);
+            ASSERT_FALSE(row.eliminated);
+        }
+    }
+}
+
+// Groups of players with the same bracket: in most outcomes a tie for first of 9 to 60
+// players, whose size varies from outcome to outcome.
+std::vector<StandingsPlayer> groupsOfTheSameBracket() {
+    std::mt19937 rng(11);
+    const BracketSlots results = resultsOpenFrom(112);
+    std::vector<StandingsPlayer> players;
+    for (int size : {23, 17, 9, 6, 3, 1, 1}) {
+        StandingsPlayer bracket;
+        bracket.picks = results;
+        for (int s = 112; s < kSlotCount; ++s) {
+            bracket.picks[s] = bracket.picks[2 * (s - kFirstRoundSlots) + rng() % 2];
+        }
+        for (int i = 0; i < size; ++i) {
+            bracket.name = "P" + std::to_string(players.size());
+            players.push_back(bracket);
+        }
+    }
+    return players;
+}
+
+TEST(Standings, RowsAreTheSameToTheLastBitOnAnyNumberOfThreads) {
+    const BracketSlots results = resultsOpenFrom(112);
+    const std::vector<StandingsPlayer> players = groupsOfTheSameBracket();
+    for (bool simulate : {false, true}) {
+        SCOPED_TRACE(simulate ? "simulated" : "exact");
+        StandingsOptions options;
+        if (simulate) {
+            options.exactLimit = 0;
+            options.samples = 60'000;  // 15 streams of draws, shared out among the threads
+        }
+        options.threads = 1;
+        const Standings one = compute(results, players, kDefaults, options);
+        ASSERT_FALSE(one.error);
+        ASSERT_EQ(one.exact, !simulate);
+        for (unsigned threads : {2u, 3u, 4u}) {
+            options.threads = threads;
+            const Standings s = compute(results, players, kDefaults, options);
+            ASSERT_FALSE(s.error);
+            for (std::size_t i = 0; i < players.size(); ++i) {
+                SCOPED_TRACE(std::to_string(threads) + " threads, player " + s.rows[i].name);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(s.rows[i].winShare),
+                          std::bit_cast<std::uint64_t>(one.rows[i].winShare));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(s.rows[i].chance),
+                          std::bit_cast<std::uint64_t>(one.rows[i].chance));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(s.rows[i].standardError),
+                          std::bit_cast<std::uint64_t>(one.rows[i].standardError));
+                EXPECT_EQ(s.rows[i].maxPossible, one.rows[i].maxPossible);
+                EXPECT_EQ(s.rows[i].eliminated, one.rows[i].eliminated);
+            }
+        }
+    }
 }
 
 TEST(Standings, BeyondTheLimitTheOutcomesAreDrawn) {

@@ -48,9 +48,9 @@ TEST(StandingsFlow, LoadsTheBracketsTheSeasonReportScores) {
     const StandingsPool& loaded = *load;
     // In the order of the file list (letter case ignored); the short file told, left out.
     std::vector<std::string> names;
-    for (const StandingsPlayer& player : loaded.players) {
+    for (const PlayerPicks& player : loaded.picks.players) {
         names.push_back(player.name);
-        EXPECT_EQ(player.picks[kChampionSlot], player.name + ".bkt");
+        EXPECT_EQ(loaded.picks.pick(player, kChampionSlot), player.name + ".bkt");
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Initial", "zed", "Zoë"}));
     ASSERT_EQ(prompter.shown.size(), 1u);
@@ -58,6 +58,99 @@ TEST(StandingsFlow, LoadsTheBracketsTheSeasonReportScores) {
               "A file input error has occured.  It appears the file is corrupt: Score_Click 3");
     EXPECT_EQ(loaded.points, (PointValues{1, 2.5, 3, 4, 5, 6}));
     EXPECT_EQ(loaded.results[0], "T0");
+}
+
+// Into `pool`: 300 player files, every 37th one short, with picks of teams of the
+// results, of names the results do not hold in counted and in other slots; `tooLarge`
+// names a file that cannot be read.
+void writeManyPlayers(const TempDir& pool, const std::string& tooLarge = "") {
+    writeBytes(pool.file("results.bkt"), bracketFileBytes(bracketWithChampion("")));
+    for (int p = 0; p < 300; ++p) {
+        const std::string digits = std::to_string(1000 + p).substr(1);
+        const std::string file = pool.file("P" + digits + ".bkt");
+        if (p % 37 == 5) {
+            std::string lines;
+            for (int line = 0; line <= p % 4; ++line) {
+                lines += "x\r\n";
+            }
+            writeBytes(file, lines);
+            continue;
+        }
+        BracketSlots picks = bracketWithChampion(p % 3 == 0 ? "Dream " + digits : "T" + digits);
+        picks[64 + p % 56] = "T" + std::to_string(p % 64);
+        picks[100] = "Nowhere";
+        picks[120 + p % 4] = "Four " + std::to_string(p % 5);
+        writeBytes(file, bracketFileBytes(picks));
+    }
+    if (!tooLarge.empty()) {
+        std::filesystem::resize_file(pool.file(tooLarge), kMaxTextFileBytes + 1);
+    }
+}
+
+// What a load gives: each player with its picks by name, the messages told, and the
+// failure.
+struct Loaded {
+    std::vector<std::pair<std::string, std::vector<std::string>>> players;
+    std::vector<std::string> told;
+    std::string failure;
+    bool operator==(const Loaded&) const = default;
+};
+
+Loaded loadOn(const TempDir& pool, int threads) {
+    FakePrompter prompter;
+    const auto load = loadStandingsPool(prompter, pool.path(), threads);
+    Loaded loaded;
+    for (const auto& shown : prompter.shown) {
+        loaded.told.push_back(shown.text);
+    }
+    if (!load) {
+        loaded.failure = load.error().text + " | " + load.error().path;
+        return loaded;
+    }
+    for (const PlayerPicks& player : load->picks.players) {
+        std::vector<std::string> picks;
+        for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
+            picks.push_back(load->picks.pick(player, s));
+        }
+        loaded.players.emplace_back(player.name, picks);
+    }
+    return loaded;
+}
+
+TEST(StandingsFlow, ReadsOnAnyNumberOfThreadsAsFileByFile) {
+    const TempDir pool;
+    writeManyPlayers(pool);
+    const Loaded one = loadOn(pool, 1);
+    ASSERT_EQ(one.players.size(), 300u - 8u);
+    ASSERT_EQ(one.told.size(), 8u);
+    EXPECT_EQ(one.told[0],
+              "A file input error has occured.  It appears the file is corrupt: Score_Click 2");
+    EXPECT_EQ(one.told[1],
+              "A file input error has occured.  It appears the file is corrupt: Score_Click 3");
+    const auto& [name, picks] = one.players[1];
+    EXPECT_EQ(name, "P001");
+    EXPECT_EQ(picks[65 - kFirstRoundSlots], "T1");
+    EXPECT_EQ(picks[100 - kFirstRoundSlots], "");  // not a team of the results
+    EXPECT_EQ(picks[121 - kFirstRoundSlots], "Four 1");
+    EXPECT_EQ(picks[kChampionSlot - kFirstRoundSlots], "T001");
+    EXPECT_EQ(one.players[0].second[kChampionSlot - kFirstRoundSlots], "Dream 000");
+    for (int threads : {2, 3}) {
+        EXPECT_TRUE(loadOn(pool, threads) == one) << threads << " threads";
+    }
+}
+
+TEST(StandingsFlow, AFileThatCannotBeReadStopsTheLoadingOnAnyNumberOfThreads) {
+    const TempDir pool;
+    writeManyPlayers(pool, "P150.bkt");
+    const Loaded one = loadOn(pool, 1);
+    EXPECT_EQ(one.failure,
+              "An error occured in Sub Score_Click(), module ScoreAll. File too large | " +
+                  pool.file("P150.bkt"));
+    EXPECT_TRUE(one.players.empty());
+    EXPECT_EQ(one.told.size(), 4u) << "the short files before it are told, and no other";
+    for (int threads : {2, 3}) {
+        EXPECT_TRUE(loadOn(pool, threads) == one) << threads << " threads";
+    }
 }
 
 TEST(StandingsFlow, TheWindowsKeepTheirTextsForEverySpoiltPool) {
@@ -88,7 +181,7 @@ TEST(StandingsFlow, APoolWithoutSettingsHasTheDefaultPoints) {
     ASSERT_TRUE(load);
     const StandingsPool& loaded = *load;
     EXPECT_EQ(loaded.points, (PointValues{2, 5, 10, 15, 20, 30}));
-    EXPECT_TRUE(loaded.players.empty());
+    EXPECT_TRUE(loaded.picks.players.empty());
     EXPECT_TRUE(prompter.shown.empty());
 }
 

@@ -140,7 +140,7 @@ const ListCase kLists[] = {
          const auto pool = loadStandingsPool(t.prompter, dir);
          EXPECT_TRUE(pool);
          Names names;
-         for (const StandingsPlayer& player : pool ? pool->players : StandingsPool().players) {
+         for (const PlayerPicks& player : pool ? pool->picks.players : PoolPicks().players) {
              names.push_back(player.name);
          }
          return names;
