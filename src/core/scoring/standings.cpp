@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "core/bracket/pick_rounds.h"
@@ -12,6 +13,7 @@
 #include "core/scoring/outcome_scorer.h"
 #include "core/scoring/outcome_tree.h"
 #include "core/scoring/pick_reach.h"
+#include "core/scoring/round_steps.h"
 #include "core/scoring/standings_jobs.h"
 #include "core/scoring/standings_totals.h"
 
@@ -21,34 +23,27 @@ namespace {
 
 using namespace standings_engine;
 
-constexpr int kMaxTotal = std::numeric_limits<std::int16_t>::max();
-constexpr int kPickSlots = kSlotCount - kFirstRoundSlots;
-
-// The points of each pick slot; false (with the error set) when a value is not a number
-// or a running total could leave the range scoreBracket allows.
-bool fillSlotPoints(const PointValues& points, SlotPoints& slotPoints, bool& whole,
-                    Standings& standings) {
-    whole = true;
-    double bound = 0;
-    for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
-        const double value = points[roundOfSlot(s)];
+// False (with the error set) when a value is not a number.
+bool pointsAreNumbers(const PointValues& points, Standings& standings) {
+    for (double value : points) {
         if (!std::isfinite(value)) {
             standings.error = std::make_error_code(std::errc::invalid_argument);
             return false;
         }
-        slotPoints[s] = value;
-        whole = whole && value == std::floor(value);
-        bound += std::fabs(value);
-    }
-    if (!whole) {
-        bound += 0.5 * kPickSlots;  // each addition may round up by a half
-    }
-    // No running total of any outcome can leave the range scoreBracket allows.
-    if (bound > kMaxTotal) {
-        standings.error = std::make_error_code(std::errc::value_too_large);
-        return false;
     }
     return true;
+}
+
+// The points of each pick slot as the engine adds them: with steps, the whole number and
+// a half where the step has one; without, the values themselves.
+SlotPoints slotPointsOf(const PointValues& points, const std::optional<RoundSteps>& steps) {
+    SlotPoints slotPoints{};
+    for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
+        const int round = roundOfSlot(s);
+        slotPoints[s] =
+            steps ? (*steps)[round].whole + ((*steps)[round].half ? 0.5 : 0.0) : points[round];
+    }
+    return slotPoints;
 }
 
 // Every player's score as the results stand, into the rows; false (with the error set and
@@ -93,39 +88,57 @@ std::vector<PickCount> countPicks(const std::vector<StandingsPlayer>& players, i
     return out;
 }
 
-// The highest score each player can reach, and the highest score some player surely
-// reaches in every outcome. Whole points add up exactly; otherwise each addition may round
-// by a half, which these bounds allow for.
+// Each player's lowest and highest final score, and the highest score some player surely
+// reaches in every outcome. Exact with steps; without, the lowest with every value
+// rounded down and the highest with every value rounded up bound them (a higher total
+// never rounds below a lower one, so each addition stays between those).
 struct ReachBounds {
-    std::vector<double> highs;
-    double bestLow = -std::numeric_limits<double>::infinity();
+    std::vector<ScoreRange> ranges;
+    bool exact = true;
+    int bestLow = std::numeric_limits<int>::min();
 };
 
+RoundSteps stepsRounded(const PointValues& points, double (*round)(double)) {
+    RoundSteps steps;
+    for (std::size_t r = 0; r < points.size(); ++r) {
+        steps[r] = {static_cast<int>(std::clamp(round(points[r]), -1e6, 1e6)), false};
+    }
+    return steps;
+}
+
 ReachBounds reachBounds(const OutcomeTree& tree, const std::vector<PickIds>& picks,
-                        const SlotPoints& slotPoints, const std::vector<int>& scores, bool whole) {
+                        const PointValues& points, const std::optional<RoundSteps>& steps) {
     ReachBounds bounds;
-    bounds.highs.resize(picks.size());
-    std::vector<double> scratch;
-    const double slack = whole ? 0 : kPickSlots;
-    for (std::size_t p = 0; p < picks.size(); ++p) {
-        bounds.highs[p] =
-            scores[p] + reachableGain(tree, picks[p], slotPoints, Reach::Highest, scratch) + slack;
-        bounds.bestLow = std::max(
-            bounds.bestLow,
-            scores[p] + reachableGain(tree, picks[p], slotPoints, Reach::Lowest, scratch) - slack);
+    bounds.ranges.resize(picks.size());
+    bounds.exact = steps.has_value();
+    if (steps) {
+        ScoreReach reach(tree, *steps);
+        for (std::size_t p = 0; p < picks.size(); ++p) {
+            bounds.ranges[p] = reach.of(picks[p]);
+        }
+    } else {
+        ScoreReach down(tree, stepsRounded(points, std::floor));
+        ScoreReach up(tree, stepsRounded(points, std::ceil));
+        for (std::size_t p = 0; p < picks.size(); ++p) {
+            bounds.ranges[p] = {down.of(picks[p]).lowest, up.of(picks[p]).highest};
+        }
+    }
+    for (const ScoreRange& range : bounds.ranges) {
+        bounds.bestLow = std::max(bounds.bestLow, range.lowest);
     }
     return bounds;
 }
 
 // The players from the highest reachable score down, so that those still in the running
 // share blocks and whole blocks of the others drop out early.
-std::vector<std::size_t> orderByReach(const std::vector<double>& highs) {
-    std::vector<std::size_t> order(highs.size());
+std::vector<std::size_t> orderByReach(const std::vector<ScoreRange>& ranges) {
+    std::vector<std::size_t> order(ranges.size());
     for (std::size_t p = 0; p < order.size(); ++p) {
         order[p] = p;
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&highs](std::size_t a, std::size_t b) { return highs[a] > highs[b]; });
+    std::stable_sort(order.begin(), order.end(), [&ranges](std::size_t a, std::size_t b) {
+        return ranges[a].highest > ranges[b].highest;
+    });
     return order;
 }
 
@@ -163,13 +176,16 @@ PlayerSum<Points> sumOver(const std::vector<Tally<Points>>& tallies, std::size_t
 }
 
 template <class Points>
-void fillRow(const PlayerSum<Points>& sum, double high, double bestLow, double counted,
-             const Standings& standings, StandingsRow& row) {
+void fillRow(const PlayerSum<Points>& sum, double lowest, const ScoreRange& range,
+             const ReachBounds& bounds, double counted, const Standings& standings,
+             StandingsRow& row) {
     row.chance = sum.share / counted;
-    if (OutcomeScorer<Points>::kWhole) {
-        row.maxPossible = static_cast<int>(high);
+    if (bounds.exact) {
+        row.maxPossible = range.highest;
+        row.minPossible = range.lowest;
     } else {
         row.maxPossible = static_cast<int>(sum.highest);
+        row.minPossible = static_cast<int>(lowest);
     }
     if (standings.exact) {
         row.winShare = sum.share;
@@ -178,17 +194,16 @@ void fillRow(const PlayerSum<Points>& sum, double high, double bestLow, double c
         row.winShare = row.chance * static_cast<double>(standings.outcomes);
         const double variance = std::max(0.0, sum.squares / counted - row.chance * row.chance);
         row.standardError = std::sqrt(variance / counted);
-        row.eliminated = sum.share == 0 && high < bestLow;
+        row.eliminated = sum.share == 0 && range.highest < bounds.bestLow;
     }
 }
 
 template <class Points>
 void computeWith(const OutcomeTree& tree, const std::vector<PickIds>& picks,
                  const SlotPoints& slotPoints, const std::vector<int>& scores,
-                 const StandingsOptions& options, unsigned threads, Standings& standings) {
-    const ReachBounds bounds =
-        reachBounds(tree, picks, slotPoints, scores, OutcomeScorer<Points>::kWhole);
-    const std::vector<std::size_t> order = orderByReach(bounds.highs);
+                 const ReachBounds& bounds, const StandingsOptions& options, unsigned threads,
+                 Standings& standings) {
+    const std::vector<std::size_t> order = orderByReach(bounds.ranges);
     const OutcomeScorer<Points> scorer(tree, inOrder(picks, order), slotPoints,
                                        inOrder(scores, order));
     std::vector<Tally<Points>> tallies;
@@ -207,8 +222,12 @@ void computeWith(const OutcomeTree& tree, const std::vector<PickIds>& picks,
         static_cast<double>(standings.exact ? standings.outcomes : options.samples);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const std::size_t p = order[k];
-        fillRow(sumOver(tallies, k), bounds.highs[p], bounds.bestLow, counted, standings,
-                standings.rows[p]);
+        auto lowest = std::numeric_limits<typename Points::Total>::max();
+        for (const Tally<Points>& tally : tallies) {
+            lowest = std::min(lowest, tally.lowest[k]);
+        }
+        fillRow(sumOver(tallies, k), static_cast<double>(lowest), bounds.ranges[p], bounds, counted,
+                standings, standings.rows[p]);
     }
 }
 
@@ -242,11 +261,16 @@ Standings computeStandings(const BracketSlots& results, const std::vector<Standi
     standings.exact = standings.outcomes <= options.exactLimit;
     standings.samples = standings.exact ? 0 : options.samples;
 
-    SlotPoints slotPoints{};
-    bool whole = true;
+    if (!pointsAreNumbers(points, standings)) {
+        return standings;
+    }
+    const std::optional<RoundSteps> steps = roundSteps(points);
+    if (!runningTotalsFit(points, steps)) {
+        standings.error = std::make_error_code(std::errc::value_too_large);
+        return standings;
+    }
     std::vector<int> scores;
-    if (!fillSlotPoints(points, slotPoints, whole, standings) ||
-        !scoreAsTheyStand(results, players, points, scores, standings)) {
+    if (!scoreAsTheyStand(results, players, points, scores, standings)) {
         return standings;
     }
     standings.champions = championPicks(players);
@@ -255,10 +279,20 @@ Standings computeStandings(const BracketSlots& results, const std::vector<Standi
     if (!players.empty()) {
         const unsigned threads = threadsToUse(options);
         const auto picks = pickIds(tree, players);
-        if (whole) {
-            computeWith<WholePoints>(tree, picks, slotPoints, scores, options, threads, standings);
+        const ReachBounds bounds = reachBounds(tree, picks, points, steps);
+        const bool halves =
+            steps && std::any_of(steps->begin(), steps->end(), [](RoundStep s) { return s.half; });
+        const bool fractional =
+            std::any_of(points.begin(), points.end(), [](double v) { return v != std::floor(v); });
+        if (!steps || (fractional && !options.wholeTotals)) {
+            computeWith<AnyPoints>(tree, picks, slotPointsOf(points, std::nullopt), scores, bounds,
+                                   options, threads, standings);
+        } else if (halves) {
+            computeWith<ParityPoints>(tree, picks, slotPointsOf(points, steps), scores, bounds,
+                                      options, threads, standings);
         } else {
-            computeWith<AnyPoints>(tree, picks, slotPoints, scores, options, threads, standings);
+            computeWith<WholePoints>(tree, picks, slotPointsOf(points, steps), scores, bounds,
+                                     options, threads, standings);
         }
     }
     finish(options, standings);

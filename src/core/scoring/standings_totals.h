@@ -26,8 +26,17 @@ inline constexpr std::uint64_t kShareUnit = 232'792'560;
 inline constexpr double kRoundMagic = 6755399441055744.0;
 
 // The players' running totals: whole points in 16 bits, or any points as doubles rounded
-// after each addition as scoreBracket rounds them.
+// after each addition as scoreBracket rounds them. Sums in 16 bits wrap around, so that a
+// total which leaves the range on the way and comes back (the engine adds the slots in
+// another order than scoreBracket does) still ends right.
 struct WholePoints {
+    using Total = std::int16_t;
+    static constexpr Total kNobody = std::numeric_limits<std::int16_t>::min();
+    static Total add(Total total, Total gain) { return static_cast<Total>(total + gain); }
+};
+// Whole running totals in 16 bits where some step has a half (RoundStep): a right pick
+// adds its whole number and then, in those slots, takes an odd total up to the even one.
+struct ParityPoints {
     using Total = std::int16_t;
     static constexpr Total kNobody = std::numeric_limits<std::int16_t>::min();
     static Total add(Total total, Total gain) { return static_cast<Total>(total + gain); }
@@ -46,6 +55,7 @@ struct Tally {
     std::vector<double> bigTies;       // shares of ties beyond kExactTie players
     std::vector<double> squares;       // sum of squared shares (for the standard error)
     std::vector<Total> highest;        // the highest final total seen
+    std::vector<Total> lowest;         // the lowest final total seen
     // Scratch space of the walk: the totals after each undecided game, the blocks still
     // walked at each depth, and a figure per block.
     std::vector<Total> levels;
@@ -56,7 +66,8 @@ struct Tally {
         : units(players, 0),
           bigTies(players, 0),
           squares(players, 0),
-          highest(players, Points::kNobody) {}
+          highest(players, Points::kNobody),
+          lowest(players, std::numeric_limits<Total>::max()) {}
 };
 
 }  // namespace pelmora::standings_engine
