@@ -109,6 +109,24 @@ public:
         return {out, kept};
     }
 
+    // When prunes(): the most and the least each player can still gain from depth d on.
+    [[nodiscard]] const Total* most(int d) const {
+        return m_most.data() + static_cast<std::size_t>(d) * m_padded;
+    }
+    [[nodiscard]] const Total* least(int d) const {
+        return m_least.data() + static_cast<std::size_t>(d) * m_padded;
+    }
+
+    // The most player k gains at the d-th undecided game when candidate c wins it.
+    [[nodiscard]] int mostGain(int d, int c, int k) const {
+        const std::size_t at = vectorAt(d, c) + k;
+        if constexpr (kHalves) {
+            return m_gains[at] + m_halves[at] + m_later[at];
+        } else {
+            return static_cast<int>(m_gains[at]);
+        }
+    }
+
     // Gives the players with the highest final total their share of this outcome; with
     // `squares` also adds up the squared shares.
     void credit(const Total* __restrict totals, Tally<Points>& tally, Blocks blocks,

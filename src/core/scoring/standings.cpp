@@ -16,6 +16,7 @@
 #include "core/scoring/round_steps.h"
 #include "core/scoring/standings_jobs.h"
 #include "core/scoring/standings_totals.h"
+#include "core/scoring/win_search.h"
 
 namespace pelmora {
 
@@ -175,9 +176,48 @@ PlayerSum<Points> sumOver(const std::vector<Tally<Points>>& tallies, std::size_t
     return sum;
 }
 
+// Games looked at per player before a search for an outcome that puts the player first
+// gives up, leaving the player not proven out.
+constexpr std::uint64_t kWinSearchBudget = 1024;
+
+// Whether each of `who` (the scorer's indices) is proven never to finish first, by a
+// search of the outcomes; none when the scorer's totals do not prune.
+template <class Points>
+std::vector<bool> provenOut(const OutcomeTree& tree, const OutcomeScorer<Points>& scorer,
+                            const std::vector<int>& who, const StandingsOptions& options,
+                            unsigned threads) {
+    std::vector<char> out(who.size(), 0);
+    if (scorer.prunes() && !who.empty()) {
+        const WinSearch<Points> search(tree, scorer);
+        std::vector<Tally<Points>> scratch;
+        for (unsigned t = 0; t < threads; ++t) {
+            scratch.emplace_back(static_cast<std::size_t>(scorer.padded()));
+        }
+        runJobs(who.size(), threads, false, options.cancel, {}, [&](unsigned t, std::size_t i) {
+            out[i] = search.search(who[i], kWinSearchBudget, scratch[t], options.cancel) ==
+                     WinVerdict::CannotWin;
+        });
+    }
+    return {out.begin(), out.end()};
+}
+
+// The same with whole totals made for the search, when the walk added doubles.
+std::vector<bool> provenOutWithSteps(const OutcomeTree& tree, const std::vector<PickIds>& picks,
+                                     const std::vector<int>& scores, const RoundSteps& steps,
+                                     const PointValues& points, const std::vector<int>& who,
+                                     const StandingsOptions& options, unsigned threads) {
+    const SlotPoints slotPoints = slotPointsOf(points, steps);
+    if (std::any_of(steps.begin(), steps.end(), [](RoundStep s) { return s.half; })) {
+        const OutcomeScorer<ParityPoints> scorer(tree, picks, slotPoints, scores);
+        return provenOut(tree, scorer, who, options, threads);
+    }
+    const OutcomeScorer<WholePoints> scorer(tree, picks, slotPoints, scores);
+    return provenOut(tree, scorer, who, options, threads);
+}
+
 template <class Points>
 void fillRow(const PlayerSum<Points>& sum, double lowest, const ScoreRange& range,
-             const ReachBounds& bounds, double counted, const Standings& standings,
+             const ReachBounds& bounds, bool provenOut, double counted, const Standings& standings,
              StandingsRow& row) {
     row.chance = sum.share / counted;
     if (bounds.exact) {
@@ -194,18 +234,21 @@ void fillRow(const PlayerSum<Points>& sum, double lowest, const ScoreRange& rang
         row.winShare = row.chance * static_cast<double>(standings.outcomes);
         const double variance = std::max(0.0, sum.squares / counted - row.chance * row.chance);
         row.standardError = std::sqrt(variance / counted);
-        row.eliminated = sum.share == 0 && range.highest < bounds.bestLow;
+        row.eliminated = sum.share == 0 && (range.highest < bounds.bestLow || provenOut);
     }
 }
 
 template <class Points>
 void computeWith(const OutcomeTree& tree, const std::vector<PickIds>& picks,
-                 const SlotPoints& slotPoints, const std::vector<int>& scores,
-                 const ReachBounds& bounds, const StandingsOptions& options, unsigned threads,
-                 Standings& standings) {
+                 const PointValues& points, const std::optional<RoundSteps>& steps,
+                 const std::vector<int>& scores, const ReachBounds& bounds,
+                 const StandingsOptions& options, unsigned threads, Standings& standings) {
+    constexpr bool kWhole = OutcomeScorer<Points>::kWhole;
     const std::vector<std::size_t> order = orderByReach(bounds.ranges);
-    const OutcomeScorer<Points> scorer(tree, inOrder(picks, order), slotPoints,
-                                       inOrder(scores, order));
+    const std::vector<PickIds> orderedPicks = inOrder(picks, order);
+    const std::vector<int> orderedScores = inOrder(scores, order);
+    const OutcomeScorer<Points> scorer(
+        tree, orderedPicks, slotPointsOf(points, kWhole ? steps : std::nullopt), orderedScores);
     std::vector<Tally<Points>> tallies;
     for (unsigned t = 0; t < threads; ++t) {
         tallies.emplace_back(static_cast<std::size_t>(scorer.padded()));
@@ -218,6 +261,29 @@ void computeWith(const OutcomeTree& tree, const std::vector<PickIds>& picks,
     if (cancelRequested(options.cancel)) {
         return;
     }
+    std::vector<PlayerSum<Points>> sums;
+    std::vector<int> unproven;  // simulated without a win drawn, not certainly out
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        sums.push_back(sumOver(tallies, k));
+        if (!standings.exact && steps && sums[k].share == 0 &&
+            bounds.ranges[order[k]].highest >= bounds.bestLow) {
+            unproven.push_back(static_cast<int>(k));
+        }
+    }
+    std::vector<bool> out;
+    if constexpr (kWhole) {
+        out = provenOut(tree, scorer, unproven, options, threads);
+    } else if (steps) {
+        out = provenOutWithSteps(tree, orderedPicks, orderedScores, *steps, points, unproven,
+                                 options, threads);
+    }
+    if (cancelRequested(options.cancel)) {
+        return;
+    }
+    std::vector<bool> proven(order.size(), false);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        proven[unproven[i]] = out[i];
+    }
     const double counted =
         static_cast<double>(standings.exact ? standings.outcomes : options.samples);
     for (std::size_t k = 0; k < order.size(); ++k) {
@@ -226,7 +292,7 @@ void computeWith(const OutcomeTree& tree, const std::vector<PickIds>& picks,
         for (const Tally<Points>& tally : tallies) {
             lowest = std::min(lowest, tally.lowest[k]);
         }
-        fillRow(sumOver(tallies, k), static_cast<double>(lowest), bounds.ranges[p], bounds, counted,
+        fillRow(sums[k], static_cast<double>(lowest), bounds.ranges[p], bounds, proven[k], counted,
                 standings, standings.rows[p]);
     }
 }
@@ -285,14 +351,14 @@ Standings computeStandings(const BracketSlots& results, const std::vector<Standi
         const bool fractional =
             std::any_of(points.begin(), points.end(), [](double v) { return v != std::floor(v); });
         if (!steps || (fractional && !options.wholeTotals)) {
-            computeWith<AnyPoints>(tree, picks, slotPointsOf(points, std::nullopt), scores, bounds,
-                                   options, threads, standings);
+            computeWith<AnyPoints>(tree, picks, points, steps, scores, bounds, options, threads,
+                                   standings);
         } else if (halves) {
-            computeWith<ParityPoints>(tree, picks, slotPointsOf(points, steps), scores, bounds,
-                                      options, threads, standings);
+            computeWith<ParityPoints>(tree, picks, points, steps, scores, bounds, options, threads,
+                                      standings);
         } else {
-            computeWith<WholePoints>(tree, picks, slotPointsOf(points, steps), scores, bounds,
-                                     options, threads, standings);
+            computeWith<WholePoints>(tree, picks, points, steps, scores, bounds, options, threads,
+                                     standings);
         }
     }
     finish(options, standings);

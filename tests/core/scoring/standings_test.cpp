@@ -625,6 +625,38 @@ TEST(Standings, EliminationWhenSimulatedIsMarkedOnlyWhenCertain) {
     EXPECT_EQ(s.rows[1].chance, 0);
 }
 
+TEST(Standings, WhenSimulatedAPlayerWithoutAWinDrawnIsEliminatedOnlyWhenProven) {
+    // So few outcomes drawn that most players win none of them: a search of the outcomes
+    // tells those who can still come first from those who cannot, as looking at every
+    // outcome does.
+    std::vector<PointValues> pointSets{kDefaults};
+    pointSets.insert(pointSets.end(), std::begin(kRoundingPoints), std::end(kRoundingPoints));
+    int proven = 0;
+    int open = 0;
+    for (unsigned seed = 500; seed < 530; ++seed) {
+        const RandomPool pool = randomPool(seed);
+        for (const PointValues& points : pointSets) {
+            const Standings exact = compute(pool.results, pool.players, points);
+            StandingsOptions options;
+            options.exactLimit = 0;
+            options.samples = 2;
+            const Standings drawn = compute(pool.results, pool.players, points, options);
+            ASSERT_FALSE(drawn.error);
+            for (std::size_t i = 0; i < pool.players.size(); ++i) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + " player " + drawn.rows[i].name);
+                if (drawn.rows[i].winShare > 0) {
+                    EXPECT_FALSE(drawn.rows[i].eliminated);
+                    continue;
+                }
+                EXPECT_EQ(drawn.rows[i].eliminated, exact.rows[i].eliminated);
+                ++(exact.rows[i].eliminated ? proven : open);
+            }
+        }
+    }
+    EXPECT_GT(proven, 0);
+    EXPECT_GT(open, 0) << "some players without a win drawn can still win";
+}
+
 TEST(Standings, PickDistributionCountsPlayersPerTeam) {
     const std::vector<StandingsPlayer> players{
         player("A", {{126, "Ohio"}, {120, "Ohio"}, {121, "Utah"}, {122, "Iowa"}}),
