@@ -42,17 +42,25 @@ std::vector<PickIds> pickIds(const OutcomeTree& tree, const std::vector<Standing
 // "any right" bits by or, its "odd number right" bits by exclusive or.
 ScoreReach::ScoreReach(const OutcomeTree& tree, const RoundSteps& steps)
     : m_tree(tree), m_steps(steps) {
+    // Only odd whole rounds make the parity before a half 1. So a half before which none
+    // comes always sees an even total (its rounding is in `m_linear`) and leaves it even,
+    // and an odd whole round after which no half comes rounds nothing: neither needs a
+    // bit. Points that are all whole, or all with a half, need none.
     int lastHalf = -1;
-    for (int r = 0; r < 6; ++r) {
-        if (steps[r].half) {
+    int firstOdd = 6;
+    for (int r = 5; r >= 0; --r) {
+        if (steps[r].half && lastHalf < 0) {
             lastHalf = r;
+        }
+        if (!steps[r].half && (steps[r].whole & 1) != 0) {
+            firstOdd = r;
         }
     }
     int bits = 0;
     for (int r = 0; r < 6; ++r) {
         const RoundStep step = steps[r];
         m_bit[r] = -1;
-        if (step.half || ((step.whole & 1) != 0 && r < lastHalf)) {
+        if ((step.half && r > firstOdd) || (!step.half && (step.whole & 1) != 0 && r < lastHalf)) {
             m_bit[r] = bits++;
             if (step.half) {
                 m_halfBits |= 1 << m_bit[r];
@@ -187,9 +195,53 @@ void ScoreReach::fillSlot(int slot, const PickIds& picks) {
     }
 }
 
+// The champion slot: no slot above it tells its teams apart, so every team but the
+// picked one goes into one join per feeder (the joins are taken over the highest and the
+// lowest, so a join of the merged cells is the merge of the joins).
+void ScoreReach::fillChampion(const PickIds& picks) {
+    const int slot = kChampionSlot;
+    const int states = statesOf(slot);
+    const int below = statesOf(lowerFeederSlot(slot));
+    Cell* any = anyTeam(slot);
+    std::fill(any, any + states, Cell{0, 0, false});
+    Cell picked[64];
+    std::fill(picked, picked + states, Cell{0, 0, false});
+    const int picksTeam = picks[slot] == m_tree.emptyTeam ? -1 : picks[slot];
+    for (const int feeder : {lowerFeederSlot(slot), lowerFeederSlot(slot) + 1}) {
+        const int other = feeder ^ 1;
+        const std::vector<int>& candidates = m_tree.candidates[feeder];
+        Cell rest[64];
+        std::fill(rest, rest + below, Cell{0, 0, false});
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            const Cell* cell = cells(feeder, static_cast<int>(c));
+            if (candidates[c] == picksTeam) {
+                joinInto(cell, below, anyTeam(other), below, picked);
+                continue;
+            }
+            for (int i = 0; i < below; ++i) {
+                if (cell[i].reached) {
+                    merge(rest[i], cell[i].lowest, cell[i].highest);
+                }
+            }
+        }
+        joinInto(rest, below, anyTeam(other), below, any);
+    }
+    addPick(slot, picked);
+    for (int i = 0; i < states; ++i) {
+        if (picked[i].reached) {
+            merge(any[i], picked[i].lowest, picked[i].highest);
+        }
+    }
+}
+
 ScoreRange ScoreReach::of(const PickIds& picks) {
-    for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
+    for (int s = kFirstRoundSlots; s < kChampionSlot; ++s) {
         fillSlot(s, picks);
+    }
+    if (m_tree.fixed[kChampionSlot] >= 0) {
+        fillSlot(kChampionSlot, picks);
+    } else {
+        fillChampion(picks);
     }
     const Cell* top = anyTeam(kChampionSlot);
     ScoreRange range;

@@ -46,6 +46,7 @@ public:
 
 private:
     void fillSlot(int slot, const PickIds& picks);
+    void fillChampion(const PickIds& picks);
     void joinInto(const Cell* x, int xStates, const Cell* y, int yStates, Cell* out) const;
     void addPick(int slot, Cell* cells) const;
     [[nodiscard]] int rounding(int state) const;
@@ -56,8 +57,9 @@ private:
     const OutcomeTree& m_tree;
     RoundSteps m_steps;
     // A state holds what decides the rounding of a subtree's correct picks: for a round
-    // whose step has a half, whether any is right; for a round of an odd whole number
-    // that a round with a half follows, whether an odd number are. Each such round has a
+    // whose step has a half after a round of an odd whole number, whether any is right;
+    // for a round of an odd whole number that a round with a half follows, whether an
+    // odd number are. Each such round has a
     // bit, earlier rounds lower bits, so that the states of a subtree of round r are
     // those below 1 << m_bitsUpTo[r].
     std::array<int, 6> m_bit{};
