@@ -99,10 +99,11 @@ struct ReachBounds {
     int bestLow = std::numeric_limits<int>::min();
 };
 
-RoundSteps stepsRounded(const PointValues& points, double (*round)(double)) {
+RoundSteps stepsRounded(const PointValues& points, bool up) {
     RoundSteps steps;
     for (std::size_t r = 0; r < points.size(); ++r) {
-        steps[r] = {static_cast<int>(std::clamp(round(points[r]), -1e6, 1e6)), false};
+        const double whole = up ? std::ceil(points[r]) : std::floor(points[r]);
+        steps[r] = {static_cast<int>(std::clamp(whole, -1e6, 1e6)), false};
     }
     return steps;
 }
@@ -118,8 +119,8 @@ ReachBounds reachBounds(const OutcomeTree& tree, const std::vector<PickIds>& pic
             bounds.ranges[p] = reach.of(picks[p]);
         }
     } else {
-        ScoreReach down(tree, stepsRounded(points, std::floor));
-        ScoreReach up(tree, stepsRounded(points, std::ceil));
+        ScoreReach down(tree, stepsRounded(points, false));
+        ScoreReach up(tree, stepsRounded(points, true));
         for (std::size_t p = 0; p < picks.size(); ++p) {
             bounds.ranges[p] = {down.of(picks[p]).lowest, up.of(picks[p]).highest};
         }
