@@ -27,6 +27,13 @@ std::optional<RoundStep> stepOf(double value) {
     } else {
         step = {static_cast<int>(std::round(value)), false};
     }
+    // A value of at most 2^16 with no more than 36 binary places (a half, a quarter, ...)
+    // adds to every total in range without rounding: the sum fits the 53 bits of a
+    // double, so it is rounded to the nearest whole number once, halves to even, and that
+    // is the step. Any other value is checked against every total.
+    if (std::fabs(value) <= 65536 && std::ldexp(value, 36) == std::trunc(std::ldexp(value, 36))) {
+        return step;
+    }
     for (int total = kMinTotal; total <= kMaxTotal; ++total) {
         if (roundedSum(total, value) != applyStep(total, step)) {
             return std::nullopt;

@@ -20,6 +20,8 @@ TEST(RoundSteps, EachValueIsAWholeNumberOrOneAndAHalfUnlessDoublesRoundOtherwise
         {-2.5, RoundStep{-3, true}},
         {1.3, RoundStep{1, false}},
         {-1.7, RoundStep{-2, false}},
+        {0.375, RoundStep{0, false}},
+        {-3.75, RoundStep{-4, false}},
         // The sum with a large total rounds to a half, with a small one it does not.
         {2.4999999999999996, std::nullopt},
         {2.5000000000000004, std::nullopt},
@@ -31,8 +33,8 @@ TEST(RoundSteps, EachValueIsAWholeNumberOrOneAndAHalfUnlessDoublesRoundOtherwise
         if (steps) {
             EXPECT_EQ((*steps)[0].whole, c.step->whole) << c.value;
             EXPECT_EQ((*steps)[0].half, c.step->half) << c.value;
-            for (int total : {-32768, -7, -1, 0, 1, 6, 32000}) {
-                EXPECT_EQ(applyStep(total, (*steps)[0]), roundedSum(total, c.value))
+            for (int total = -32768; total <= 32767; ++total) {
+                ASSERT_EQ(applyStep(total, (*steps)[0]), roundedSum(total, c.value))
                     << c.value << " after " << total;
             }
         }
