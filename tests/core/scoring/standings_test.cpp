@@ -322,24 +322,30 @@ TEST(Standings, AgreesWithEveryOutcomeScoredOneByOne) {
     }
 }
 
-TEST(Standings, AgreesWhenManyPlayersAreOutOfTheRunning) {
-    // Hundreds of players, most of them far behind, so that the walk drops whole groups of
-    // them; several copies of the same brackets, so that ties for first are frequent.
-    for (unsigned seed = 100; seed < 104; ++seed) {
-        RandomPool pool = randomPool(seed);
-        pool.points = {1, 2, 4, 8, 16, 32};
-        std::mt19937 rng(seed);
-        const std::size_t base = pool.players.size();
-        while (pool.players.size() < 260) {
-            StandingsPlayer copy = pool.players[rng() % base];
-            // A weaker copy: some picks of the early rounds lost.
-            const int lost = static_cast<int>(rng() % 40);
-            for (int k = 0; k < lost; ++k) {
-                copy.picks[kFirstRoundSlots + rng() % 48].clear();
-            }
-            copy.name = "C" + std::to_string(pool.players.size());
-            pool.players.push_back(copy);
+// The random pool of `seed` grown to hundreds of players, most of them far behind, so
+// that the walk drops whole groups of them; several copies of the same brackets, so that
+// ties for first are frequent.
+RandomPool crowdedPool(unsigned seed) {
+    RandomPool pool = randomPool(seed);
+    std::mt19937 rng(seed);
+    const std::size_t base = pool.players.size();
+    while (pool.players.size() < 260) {
+        StandingsPlayer copy = pool.players[rng() % base];
+        // A weaker copy: some picks of the early rounds lost.
+        const int lost = static_cast<int>(rng() % 40);
+        for (int k = 0; k < lost; ++k) {
+            copy.picks[kFirstRoundSlots + rng() % 48].clear();
         }
+        copy.name = "C" + std::to_string(pool.players.size());
+        pool.players.push_back(copy);
+    }
+    return pool;
+}
+
+TEST(Standings, AgreesWhenManyPlayersAreOutOfTheRunning) {
+    for (unsigned seed = 100; seed < 104; ++seed) {
+        RandomPool pool = crowdedPool(seed);
+        pool.points = {1, 2, 4, 8, 16, 32};
         const Plain plain = plainStandings(pool.results, pool.players, pool.points);
         const Standings s = compute(pool.results, pool.players, pool.points);
         ASSERT_FALSE(s.error);
@@ -516,6 +522,30 @@ TEST(Standings, WholeTotalsGiveTheStandingsOfDoublesToTheLastBit) {
     }
 }
 
+TEST(Standings, WholeTotalsDropPlayersOutOfTheRunningAsDoublesCountThem) {
+    // Groups of players drop out of the walk of whole totals (halves included) but not
+    // out of the walk of doubles: the shares stay the same to the last bit. (Pools of
+    // 256 to 1024 outcomes.)
+    for (unsigned seed : {100u, 108u, 116u, 117u}) {
+        const RandomPool pool = crowdedPool(seed);
+        for (const PointValues& points : {kRoundingPoints[0], kRoundingPoints[1]}) {
+            StandingsOptions options;
+            options.threads = 1;
+            const Standings fast = compute(pool.results, pool.players, points, options);
+            options.wholeTotals = false;
+            const Standings slow = compute(pool.results, pool.players, points, options);
+            ASSERT_FALSE(fast.error);
+            ASSERT_FALSE(slow.error);
+            for (std::size_t i = 0; i < fast.rows.size(); ++i) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + " player " + fast.rows[i].name);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(fast.rows[i].winShare),
+                          std::bit_cast<std::uint64_t>(slow.rows[i].winShare));
+                EXPECT_EQ(fast.rows[i].eliminated, slow.rows[i].eliminated);
+            }
+        }
+    }
+}
+
 // A pool of many open games with a few inconsistent results, so that not every game has
 // two possibilities.
 RandomPool twelveOpenGames() {
@@ -655,6 +685,31 @@ TEST(Standings, WhenSimulatedAPlayerWithoutAWinDrawnIsEliminatedOnlyWhenProven) 
     }
     EXPECT_GT(proven, 0);
     EXPECT_GT(open, 0) << "some players without a win drawn can still win";
+}
+
+TEST(Standings, WhenSimulatedAPlayerProvenOutAmongManyIsOutInEveryOutcome) {
+    // Hundreds of players in groups: the search leaves out groups that cannot end above
+    // the player, and a player it proves out is out when every outcome is looked at.
+    int proven = 0;
+    for (unsigned seed : {118u, 122u, 126u, 132u}) {  // 256 to 1024 outcomes
+        const RandomPool pool = crowdedPool(seed);
+        for (const PointValues& points : {kDefaults, kRoundingPoints[1]}) {
+            const Standings exact = compute(pool.results, pool.players, points);
+            StandingsOptions options;
+            options.exactLimit = 0;
+            options.samples = 2;
+            const Standings drawn = compute(pool.results, pool.players, points, options);
+            ASSERT_FALSE(drawn.error);
+            for (std::size_t i = 0; i < pool.players.size(); ++i) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + " player " + drawn.rows[i].name);
+                if (drawn.rows[i].eliminated) {
+                    EXPECT_TRUE(exact.rows[i].eliminated);
+                    ++proven;
+                }
+            }
+        }
+    }
+    EXPECT_GT(proven, 0);
 }
 
 TEST(Standings, PickDistributionCountsPlayersPerTeam) {
