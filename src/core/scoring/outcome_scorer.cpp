@@ -199,7 +199,7 @@ void OutcomeScorer<Points>::fillSteps(const std::vector<PickIds>& picks,
                 }
                 step = compose(step, after);
                 const std::size_t at = vectorAt(d, static_cast<int>(c)) + p;
-                // Kept modulo 2^16: the totals they make are in range (see Points).
+                // In 16 bits: each is what a run of slots adds (see Points).
                 m_gains[at] = static_cast<Total>(step.whole);
                 m_halves[at] = static_cast<Total>(step.half);
                 m_later[at] = static_cast<Total>(step.later);

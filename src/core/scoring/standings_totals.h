@@ -26,9 +26,9 @@ inline constexpr std::uint64_t kShareUnit = 232'792'560;
 inline constexpr double kRoundMagic = 6755399441055744.0;
 
 // The players' running totals: whole points in 16 bits, or any points as doubles rounded
-// after each addition as scoreBracket rounds them. Sums in 16 bits wrap around, so that a
-// total which leaves the range on the way and comes back (the engine adds the slots in
-// another order than scoreBracket does) still ends right.
+// after each addition as scoreBracket rounds them. A sum of some slots' gains is a total
+// that some bracket reaches, so with the points checked (runningTotalsFit) no total of
+// the walk leaves 16 bits, though the decided slots may be added before the others.
 struct WholePoints {
     using Total = std::int16_t;
     static constexpr Total kNobody = std::numeric_limits<std::int16_t>::min();
