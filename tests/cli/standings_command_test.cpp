@@ -82,10 +82,10 @@ TEST(StandingsCommand, PrintsATableFromTheFirstPlaceDown) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
               "8 outcomes, exact\n"
-              "Rank  Score    Max   Chance  Eliminated  Player\n"
-              "   1    148    183   62.5 %              Ann\n"
-              "   2    146    181   37.5 %              bob\n"
-              "   3    121    121    0.0 %  eliminated  Zoë <Co>\n"
+              "Rank  Score    Max    Min   Chance  Eliminated  Player\n"
+              "   1    148    183    148   62.5 %              Ann\n"
+              "   2    146    181    146   37.5 %              bob\n"
+              "   3    121    121    121    0.0 %  eliminated  Zoë <Co>\n"
               "\n"
               "Champion picks:\n"
               "      1  Café A&M\n"
@@ -106,12 +106,12 @@ TEST(StandingsCommand, PrintsOneJsonObject) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
               "{\"outcomes\": 8, \"exact\": true, \"players\": ["
-              "{\"name\": \"Ann\", \"score\": 148, \"maxPossible\": 183, \"winShare\": 5, "
-              "\"chance\": 0.625, \"eliminated\": false}, "
-              "{\"name\": \"bob\", \"score\": 146, \"maxPossible\": 181, \"winShare\": 3, "
-              "\"chance\": 0.375, \"eliminated\": false}, "
-              "{\"name\": \"Zoë <Co>\", \"score\": 121, \"maxPossible\": 121, \"winShare\": 0, "
-              "\"chance\": 0, \"eliminated\": true}], "
+              "{\"name\": \"Ann\", \"score\": 148, \"maxPossible\": 183, \"minPossible\": 148, "
+              "\"winShare\": 5, \"chance\": 0.625, \"eliminated\": false}, "
+              "{\"name\": \"bob\", \"score\": 146, \"maxPossible\": 181, \"minPossible\": 146, "
+              "\"winShare\": 3, \"chance\": 0.375, \"eliminated\": false}, "
+              "{\"name\": \"Zoë <Co>\", \"score\": 121, \"maxPossible\": 121, "
+              "\"minPossible\": 121, \"winShare\": 0, \"chance\": 0, \"eliminated\": true}], "
               "\"champions\": {\"Café A&M\": 1, \"T48\": 1}, "
               "\"finalFour\": {\"Café A&M\": 3, \"T16\": 3, \"T32\": 3, \"T48\": 3}}\n");
 }
@@ -159,26 +159,46 @@ TEST(StandingsCommand, TiesAndSimulationInTheTableAndJson) {
     s.outcomes = std::uint64_t{1} << 40;
     s.exact = false;
     s.samples = 1000000;
-    s.rows = {{"Low", 3, 9, 0.0004 * 1099511627776.0, 0.0004, 0.00002, false},
-              {"Half", 5, 9, 0.5 * 1099511627776.0, 0.5, 0.0005, false},
-              {"Also half", 5, 9, 0.5 * 1099511627776.0, 0.5, 0.0005, false}};
+    s.rows = {{"Low", 3, 9, 0.0004 * 1099511627776.0, 0.0004, 0.00002, false, 3},
+              {"Half", 5, 9, 0.5 * 1099511627776.0, 0.5, 0.0005, false, 5},
+              {"Also half", 5, 9, 0.5 * 1099511627776.0, 0.5, 0.0005, false, 6}};
     EXPECT_EQ(standingsTable(s),
               "1099511627776 outcomes, simulated (1000000 drawn)\n"
-              "Rank  Score    Max   Chance  Std. error  Eliminated  Player\n"
-              "   1      5      9   50.0 %       0.1 %              Half\n"
-              "   1      5      9   50.0 %       0.1 %              Also half\n"
-              "   3      3      9  < 0.1 %     < 0.1 %              Low\n"
+              "Rank  Score    Max    Min   Chance  Std. error  Eliminated  Player\n"
+              "   1      5      9      5   50.0 %       0.1 %              Half\n"
+              "   1      5      9      6   50.0 %       0.1 %              Also half\n"
+              "   3      3      9      3  < 0.1 %     < 0.1 %              Low\n"
               "\n"
               "Champion picks: none\n"
               "Final Four picks: none\n");
     const std::string json = standingsJson(s);
-    EXPECT_EQ(json.find("{\"outcomes\": 1099511627776, \"exact\": false, \"samples\": 1000000, "
-                        "\"players\": [{\"name\": \"Half\", \"score\": 5, \"maxPossible\": 9, "
-                        "\"winShare\": 549755813888, \"chance\": 0.5, \"standardError\": "
-                        "5e-04, \"eliminated\": false}, "),
-              0u)
+    EXPECT_EQ(
+        json.find(
+            "{\"outcomes\": 1099511627776, \"exact\": false, \"samples\": 1000000, "
+            "\"players\": [{\"name\": \"Half\", \"score\": 5, \"maxPossible\": 9, "
+            "\"minPossible\": 5, \"winShare\": 549755813888, \"chance\": 0.5, \"standardError\": "
+            "5e-04, \"eliminated\": false}, "),
+        0u)
         << json;
     EXPECT_NE(json.find("\"champions\": {}, \"finalFour\": {}}\n"), std::string::npos);
+}
+
+TEST(StandingsCommand, AChanceOfZeroNotProvenIsShownBelowTheLeastShown) {
+    // Simulated: Maybe won no drawn outcome but is not proven out; Out is.
+    Standings s;
+    s.outcomes = std::uint64_t{1} << 40;
+    s.exact = false;
+    s.samples = 1000;
+    s.rows = {{"Lead", 9, 20, 1099511627776.0, 1.0, 0.0, false, 9},
+              {"Maybe", 3, 12, 0.0, 0.0, 0.0, false, 0},
+              {"Out", 2, 4, 0.0, 0.0, 0.0, true, 2}};
+    const std::string table = standingsTable(s);
+    EXPECT_NE(table.find("   2      3     12      0  < 0.1 %       0.0 %              Maybe\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("   3      2      4      2    0.0 %       0.0 %  eliminated  Out\n"),
+              std::string::npos)
+        << table;
 }
 
 TEST(StandingsCommand, NamesAreEscapedForJson) {
@@ -207,8 +227,8 @@ TEST(StandingsCommand, ErrorsNameTheFileAndGiveStatusOne) {
         if (c.goesOn) {
             EXPECT_EQ(run.status, 0);
             EXPECT_EQ(run.out.find("{\"outcomes\": 8, \"exact\": true, \"players\": [{\"name\": "
-                                   "\"Ann\", \"score\": 148, \"maxPossible\": 183, \"winShare\": "
-                                   "8,"),
+                                   "\"Ann\", \"score\": 148, \"maxPossible\": 183, "
+                                   "\"minPossible\": 148, \"winShare\": 8,"),
                       0u)
                 << run.out;
             EXPECT_EQ(run.out.find("bob"), std::string::npos);

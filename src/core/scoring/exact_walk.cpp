@@ -84,7 +84,7 @@ void ExactWalk<Points>::walk(int d, Winners& winner, Tally<Points>& tally, Block
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
         return;
     }
-    if constexpr (OutcomeScorer<Points>::kWhole) {
+    if (m_scorer.prunes()) {
         blocks = m_scorer.prune(d, tally, blocks);
     }
     forEachCandidate(m_tree, m_tree.undecided[d], winner, [&](int c) {
@@ -104,9 +104,12 @@ void walkEveryOutcome(const OutcomeTree& tree, const OutcomeScorer<Points>& scor
 }
 
 template class ExactWalk<WholePoints>;
+template class ExactWalk<ParityPoints>;
 template class ExactWalk<AnyPoints>;
 template void walkEveryOutcome(const OutcomeTree&, const OutcomeScorer<WholePoints>&, unsigned,
                                const StandingsOptions&, std::vector<Tally<WholePoints>>&);
+template void walkEveryOutcome(const OutcomeTree&, const OutcomeScorer<ParityPoints>&, unsigned,
+                               const StandingsOptions&, std::vector<Tally<ParityPoints>>&);
 template void walkEveryOutcome(const OutcomeTree&, const OutcomeScorer<AnyPoints>&, unsigned,
                                const StandingsOptions&, std::vector<Tally<AnyPoints>>&);
 

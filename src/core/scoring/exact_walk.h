@@ -12,7 +12,7 @@
 namespace pelmora::standings_engine {
 
 // Looks at every outcome, depth first, one undecided game after the other in slot order;
-// with whole points the players who can no longer come first drop out on the way.
+// with whole totals the players who can no longer come first drop out on the way.
 template <class Points>
 class ExactWalk {
 public:

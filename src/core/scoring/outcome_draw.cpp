@@ -111,6 +111,8 @@ void drawOutcomes(const OutcomeTree& tree, const OutcomeScorer<Points>& scorer, 
 
 template void drawOutcomes(const OutcomeTree&, const OutcomeScorer<WholePoints>&, unsigned,
                            const StandingsOptions&, std::vector<Tally<WholePoints>>&);
+template void drawOutcomes(const OutcomeTree&, const OutcomeScorer<ParityPoints>&, unsigned,
+                           const StandingsOptions&, std::vector<Tally<ParityPoints>>&);
 template void drawOutcomes(const OutcomeTree&, const OutcomeScorer<AnyPoints>&, unsigned,
                            const StandingsOptions&, std::vector<Tally<AnyPoints>>&);
 

@@ -19,6 +19,7 @@ class OutcomeScorer {
 public:
     using Total = typename Points::Total;
     static constexpr bool kWhole = std::is_integral_v<Total>;
+    static constexpr bool kHalves = std::is_same_v<Points, ParityPoints>;
 
     // The blocks a step works on: their count and where their numbers are.
     struct Blocks {
@@ -32,6 +33,8 @@ public:
     [[nodiscard]] int depth() const { return m_depth; }
     [[nodiscard]] int padded() const { return m_padded; }
     [[nodiscard]] Blocks allBlocks() const { return m_blocks; }
+    // Whether prune may be called: whole totals whose bounds cannot leave 16 bits.
+    [[nodiscard]] bool prunes() const { return !m_most.empty(); }
 
     // Sizes the tally's scratch space and puts the start totals at level 0.
     void prepare(Tally<Points>& tally) const {
@@ -52,6 +55,24 @@ public:
         const Total* in = level(tally, d);
         Total* out = tally.levels.data() + static_cast<std::size_t>(d + 1) * m_padded;
         const Total* gain = gainVector(d, c);
+        if constexpr (kHalves) {
+            const std::size_t at = vectorAt(d, c);
+            const Total* half = m_halves.data() + at;
+            const Total* later = m_later.data() + at;
+            const StepKind kind = m_kinds[d];
+            for (int k = 0; k < blocks.count; ++k) {
+                const std::size_t base = static_cast<std::size_t>(blocks.first[k]) * kBlock;
+                if (kind == StepKind::Whole) {
+                    addBlock(out + base, in + base, gain + base);
+                } else if (kind == StepKind::Half) {
+                    addHalfBlock(out + base, in + base, gain + base, half + base);
+                } else {
+                    addHalfBlock(out + base, in + base, gain + base, half + base);
+                    addOntoBlock(out + base, later + base);
+                }
+            }
+            return;
+        }
         for (int k = 0; k < blocks.count; ++k) {
             const std::size_t base = static_cast<std::size_t>(blocks.first[k]) * kBlock;
             addBlock(out + base, in + base, gain + base);
@@ -63,7 +84,7 @@ public:
         }
     }
 
-    // Whole points only: the blocks of level d in which a player can still finish first.
+    // When prunes(): the blocks of level d in which a player can still finish first.
     // No final total of a player whose total plus the most it can still gain stays below
     // another's total plus the least that one can still gain can ever be the highest, nor
     // tie it, so dropping such players leaves every share as it is.
@@ -88,6 +109,24 @@ public:
         return {out, kept};
     }
 
+    // When prunes(): the most and the least each player can still gain from depth d on.
+    [[nodiscard]] const Total* most(int d) const {
+        return m_most.data() + static_cast<std::size_t>(d) * m_padded;
+    }
+    [[nodiscard]] const Total* least(int d) const {
+        return m_least.data() + static_cast<std::size_t>(d) * m_padded;
+    }
+
+    // The most player k gains at the d-th undecided game when candidate c wins it.
+    [[nodiscard]] int mostGain(int d, int c, int k) const {
+        const std::size_t at = vectorAt(d, c) + k;
+        if constexpr (kHalves) {
+            return m_gains[at] + m_halves[at] + m_later[at];
+        } else {
+            return static_cast<int>(m_gains[at]);
+        }
+    }
+
     // Counts this outcome for the players with the highest final total, by the size of
     // their tie.
     void credit(const Total* __restrict totals, Tally<Points>& tally, Blocks blocks) const;
@@ -102,12 +141,15 @@ public:
     }
 
 private:
-    Total* gainVector(int d, int c) {
-        return m_gains.data() + (m_gainAt[d] + c) * static_cast<std::size_t>(m_padded);
+    // What the players' totals go through at one undecided game, for ParityPoints: the
+    // gain, then also the half, then also the gains of the decided slots after it.
+    enum class StepKind { Whole, Half, HalfThenLater };
+
+    [[nodiscard]] std::size_t vectorAt(int d, int c) const {
+        return (m_gainAt[d] + c) * static_cast<std::size_t>(m_padded);
     }
-    const Total* gainVector(int d, int c) const {
-        return m_gains.data() + (m_gainAt[d] + c) * static_cast<std::size_t>(m_padded);
-    }
+    Total* gainVector(int d, int c) { return m_gains.data() + vectorAt(d, c); }
+    const Total* gainVector(int d, int c) const { return m_gains.data() + vectorAt(d, c); }
 
     static void addBlock(Total* __restrict out, const Total* __restrict in,
                          const Total* __restrict gain) {
@@ -119,6 +161,17 @@ private:
     static void addOntoBlock(Total* __restrict out, const Total* __restrict gain) {
         for (int i = 0; i < kBlock; ++i) {
             out[i] = Points::add(out[i], gain[i]);
+        }
+    }
+
+    // The total plus the gain, where `half` is 1 taken up to even when odd.
+    static void addHalfBlock(Total* __restrict out, const Total* __restrict in,
+                             const Total* __restrict gain, const Total* __restrict half) {
+        if constexpr (kHalves) {
+            for (int i = 0; i < kBlock; ++i) {
+                const auto sum = static_cast<Total>(in[i] + gain[i]);
+                out[i] = static_cast<Total>(sum + (sum & half[i]));
+            }
         }
     }
 
@@ -140,10 +193,11 @@ private:
 
     void addOnto(Total* out, const Total* gain) const;
     void fillGains(const std::vector<PickIds>& picks, const SlotPoints& slotPoints);
+    void fillSteps(const std::vector<PickIds>& picks, const SlotPoints& slotPoints);
     void fillStartTotals(const std::vector<PickIds>& picks, const SlotPoints& slotPoints,
                          const std::vector<int>& scores);
     void spreadDecidedGains(const std::vector<PickIds>& picks, const SlotPoints& slotPoints);
-    void fillGainStillPossible();
+    void fillGainStillPossible(const SlotPoints& slotPoints);
 
     const OutcomeTree& m_tree;
     int m_players;
@@ -154,7 +208,13 @@ private:
     std::vector<Total> m_start;
     std::vector<int> m_allBlocks;
     Blocks m_blocks{};
-    // Whole points: the most and the least each player can still gain, per depth.
+    // ParityPoints: where the half goes (1) and the gains of the decided slots up to the
+    // next undecided game, per gain vector, and the kind of each game's step.
+    std::vector<Total> m_halves;
+    std::vector<Total> m_later;
+    std::vector<StepKind> m_kinds;
+    // Whole totals when their bounds stay in 16 bits: the most and the least each player
+    // can still gain, per depth; else empty.
     std::vector<Total> m_most;
     std::vector<Total> m_least;
     // Other than whole points: the decided slots' gains to add after each undecided game.

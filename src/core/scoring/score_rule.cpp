@@ -111,6 +111,12 @@ Result<PointValues> pointValues(const PointTexts& texts) {
     return values;
 }
 
+double roundedSum(double total, double value) {
+    // Whole points, the usual case, need no rounding.
+    const double exact = total + value;
+    return exact == std::trunc(exact) ? exact : roundHalfEven(exact);
+}
+
 int roundOfSlot(int slot) {
     return pickRoundOfSlot(std::clamp(slot, kFirstRoundSlots, kChampionSlot));
 }
@@ -131,9 +137,7 @@ ScoreResult score(const Picks& picks, const BracketSlots& results, const PointVa
                 result.error = std::make_error_code(std::errc::invalid_argument);
                 return result;
             }
-            // Whole points, the usual case, need no rounding.
-            const double exact = total + value;
-            const double sum = exact == std::trunc(exact) ? exact : roundHalfEven(exact);
+            const double sum = roundedSum(total, value);
             if (sum < kMinTotal || sum > kMaxTotal) {
                 result.error = std::make_error_code(std::errc::value_too_large);
                 return result;

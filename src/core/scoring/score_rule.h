@@ -46,6 +46,10 @@ Result<PointValues> pointValues(const PointTexts& texts);
 // The index into PointValues of the round that pick slot `slot` (64-126) belongs to.
 [[nodiscard]] int roundOfSlot(int slot);
 
+// `total` plus `value`, rounded to a whole number, halves to the even neighbour: one
+// addition of scoreBracket's running total.
+[[nodiscard]] double roundedSum(double total, double value);
+
 // Compares picks with results in slots 64-126 (exact, case-sensitive), counting correct
 // picks and adding the round's points to a running total rounded half-to-even after each
 // addition. A round's value is only looked at when a pick of that round is correct.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "core/bracket/pick_rounds.h"
@@ -11,8 +13,10 @@
 #include "core/scoring/outcome_scorer.h"
 #include "core/scoring/outcome_tree.h"
 #include "core/scoring/pick_reach.h"
+#include "core/scoring/round_steps.h"
 #include "core/scoring/standings_jobs.h"
 #include "core/scoring/standings_totals.h"
+#include "core/scoring/win_search.h"
 
 namespace pelmora {
 
@@ -20,34 +24,27 @@ namespace {
 
 using namespace standings_engine;
 
-constexpr int kMaxTotal = std::numeric_limits<std::int16_t>::max();
-constexpr int kPickSlots = kSlotCount - kFirstRoundSlots;
-
-// The points of each pick slot; false (with the error set) when a value is not a number
-// or a running total could leave the range scoreBracket allows.
-bool fillSlotPoints(const PointValues& points, SlotPoints& slotPoints, bool& whole,
-                    Standings& standings) {
-    whole = true;
-    double bound = 0;
-    for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
-        const double value = points[roundOfSlot(s)];
+// False (with the error set) when a value is not a number.
+bool pointsAreNumbers(const PointValues& points, Standings& standings) {
+    for (double value : points) {
         if (!std::isfinite(value)) {
             standings.error = std::make_error_code(std::errc::invalid_argument);
             return false;
         }
-        slotPoints[s] = value;
-        whole = whole && value == std::floor(value);
-        bound += std::fabs(value);
-    }
-    if (!whole) {
-        bound += 0.5 * kPickSlots;  // each addition may round up by a half
-    }
-    // No running total of any outcome can leave the range scoreBracket allows.
-    if (bound > kMaxTotal) {
-        standings.error = std::make_error_code(std::errc::value_too_large);
-        return false;
     }
     return true;
+}
+
+// The points of each pick slot as the engine adds them: with steps, the whole number and
+// a half where the step has one; without, the values themselves.
+SlotPoints slotPointsOf(const PointValues& points, const std::optional<RoundSteps>& steps) {
+    SlotPoints slotPoints{};
+    for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
+        const int round = roundOfSlot(s);
+        slotPoints[s] =
+            steps ? (*steps)[round].whole + ((*steps)[round].half ? 0.5 : 0.0) : points[round];
+    }
+    return slotPoints;
 }
 
 // Every player's score as the results stand, into the rows; false (with the error set and
@@ -114,39 +111,58 @@ PoolPicks teamPicksOf(const BracketSlots& results, const std::vector<StandingsPl
     return pool;
 }
 
-// The highest score each player can reach, and the highest score some player surely
-// reaches in every outcome. Whole points add up exactly; otherwise each addition may round
-// by a half, which these bounds allow for.
+// Each player's lowest and highest final score, and the highest score some player surely
+// reaches in every outcome. Exact with steps; without, the lowest with every value
+// rounded down and the highest with every value rounded up bound them (a higher total
+// never rounds below a lower one, so each addition stays between those).
 struct ReachBounds {
-    std::vector<double> highs;
-    double bestLow = -std::numeric_limits<double>::infinity();
+    std::vector<ScoreRange> ranges;
+    bool exact = true;
+    int bestLow = std::numeric_limits<int>::min();
 };
 
+RoundSteps stepsRounded(const PointValues& points, bool up) {
+    RoundSteps steps;
+    for (std::size_t r = 0; r < points.size(); ++r) {
+        const double whole = up ? std::ceil(points[r]) : std::floor(points[r]);
+        steps[r] = {static_cast<int>(std::clamp(whole, -1e6, 1e6)), false};
+    }
+    return steps;
+}
+
 ReachBounds reachBounds(const OutcomeTree& tree, const std::vector<PickIds>& picks,
-                        const SlotPoints& slotPoints, const std::vector<int>& scores, bool whole) {
+                        const PointValues& points, const std::optional<RoundSteps>& steps) {
     ReachBounds bounds;
-    bounds.highs.resize(picks.size());
-    std::vector<double> scratch;
-    const double slack = whole ? 0 : kPickSlots;
-    for (std::size_t p = 0; p < picks.size(); ++p) {
-        bounds.highs[p] =
-            scores[p] + reachableGain(tree, picks[p], slotPoints, Reach::Highest, scratch) + slack;
-        bounds.bestLow = std::max(
-            bounds.bestLow,
-            scores[p] + reachableGain(tree, picks[p], slotPoints, Reach::Lowest, scratch) - slack);
+    bounds.ranges.resize(picks.size());
+    bounds.exact = steps.has_value();
+    if (steps) {
+        ScoreReach reach(tree, *steps);
+        for (std::size_t p = 0; p < picks.size(); ++p) {
+            bounds.ranges[p] = reach.of(picks[p]);
+        }
+    } else {
+        ScoreReach down(tree, stepsRounded(points, false));
+        ScoreReach up(tree, stepsRounded(points, true));
+        for (std::size_t p = 0; p < picks.size(); ++p) {
+            bounds.ranges[p] = {down.of(picks[p]).lowest, up.of(picks[p]).highest};
+        }
+    }
+    for (const ScoreRange& range : bounds.ranges) {
+        bounds.bestLow = std::max(bounds.bestLow, range.lowest);
     }
     return bounds;
 }
 
 // The players from the highest reachable score down, so that those still in the running
 // share blocks and whole blocks of the others drop out early.
-std::vector<std::size_t> orderByReach(const std::vector<double>& highs) {
-    std::vector<std::size_t> order(highs.size());
+std::vector<std::size_t> orderByReach(const std::vector<ScoreRange>& ranges) {
+    std::vector<std::size_t> order(ranges.size());
     for (std::size_t p = 0; p < order.size(); ++p) {
         order[p] = p;
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&highs](std::size_t a, std::size_t b) { return highs[a] > highs[b]; });
+    std::stable_sort(order.begin(), order.end(), [&ranges](std::size_t a, std::size_t b) {
+        return ranges[a].highest > ranges[b].highest;
+    });
     return order;
 }
 
@@ -189,14 +205,56 @@ PlayerSum<Points> sumOver(const FirstPlaces& firsts, const std::vector<Tally<Poi
     return sum;
 }
 
+// Games looked at per player before a search for an outcome that puts the player first
+// gives up, leaving the player not proven out.
+constexpr std::uint64_t kWinSearchBudget = 1024;
+
+// Whether each of `who` (the scorer's indices) is proven never to finish first, by a
+// search of the outcomes; none when the scorer's totals do not prune.
 template <class Points>
-void fillRow(const PlayerSum<Points>& sum, double high, double bestLow, double counted,
-             const Standings& standings, StandingsRow& row) {
+std::vector<bool> provenOut(const OutcomeTree& tree, const OutcomeScorer<Points>& scorer,
+                            const std::vector<int>& who, const StandingsOptions& options,
+                            unsigned threads) {
+    std::vector<char> out(who.size(), 0);
+    if (scorer.prunes() && !who.empty()) {
+        const WinSearch<Points> search(tree, scorer);
+        std::vector<Tally<Points>> scratch;
+        for (unsigned t = 0; t < threads; ++t) {
+            scratch.emplace_back(static_cast<std::size_t>(scorer.padded()));
+        }
+        runJobs(who.size(), threads, false, options.cancel, {}, [&](unsigned t, std::size_t i) {
+            out[i] = search.search(who[i], kWinSearchBudget, scratch[t], options.cancel) ==
+                     WinVerdict::CannotWin;
+        });
+    }
+    return {out.begin(), out.end()};
+}
+
+// The same with whole totals made for the search, when the walk added doubles.
+std::vector<bool> provenOutWithSteps(const OutcomeTree& tree, const std::vector<PickIds>& picks,
+                                     const std::vector<int>& scores, const RoundSteps& steps,
+                                     const PointValues& points, const std::vector<int>& who,
+                                     const StandingsOptions& options, unsigned threads) {
+    const SlotPoints slotPoints = slotPointsOf(points, steps);
+    if (std::any_of(steps.begin(), steps.end(), [](RoundStep s) { return s.half; })) {
+        const OutcomeScorer<ParityPoints> scorer(tree, picks, slotPoints, scores);
+        return provenOut(tree, scorer, who, options, threads);
+    }
+    const OutcomeScorer<WholePoints> scorer(tree, picks, slotPoints, scores);
+    return provenOut(tree, scorer, who, options, threads);
+}
+
+template <class Points>
+void fillRow(const PlayerSum<Points>& sum, double lowest, const ScoreRange& range,
+             const ReachBounds& bounds, bool provenOut, double counted, const Standings& standings,
+             StandingsRow& row) {
     row.chance = sum.share / counted;
-    if (OutcomeScorer<Points>::kWhole) {
-        row.maxPossible = static_cast<int>(high);
+    if (bounds.exact) {
+        row.maxPossible = range.highest;
+        row.minPossible = range.lowest;
     } else {
         row.maxPossible = static_cast<int>(sum.highest);
+        row.minPossible = static_cast<int>(lowest);
     }
     if (standings.exact) {
         row.winShare = sum.share;
@@ -205,19 +263,21 @@ void fillRow(const PlayerSum<Points>& sum, double high, double bestLow, double c
         row.winShare = row.chance * static_cast<double>(standings.outcomes);
         const double variance = std::max(0.0, sum.squares / counted - row.chance * row.chance);
         row.standardError = std::sqrt(variance / counted);
-        row.eliminated = sum.share == 0 && high < bestLow;
+        row.eliminated = sum.share == 0 && (range.highest < bounds.bestLow || provenOut);
     }
 }
 
 template <class Points>
 void computeWith(const OutcomeTree& tree, const std::vector<PickIds>& picks,
-                 const SlotPoints& slotPoints, const std::vector<int>& scores,
+                 const PointValues& points, const std::optional<RoundSteps>& steps,
+                 const std::vector<int>& scores, const ReachBounds& bounds,
                  const StandingsOptions& options, unsigned threads, Standings& standings) {
-    const ReachBounds bounds =
-        reachBounds(tree, picks, slotPoints, scores, OutcomeScorer<Points>::kWhole);
-    const std::vector<std::size_t> order = orderByReach(bounds.highs);
-    const OutcomeScorer<Points> scorer(tree, inOrder(picks, order), slotPoints,
-                                       inOrder(scores, order));
+    constexpr bool kWhole = OutcomeScorer<Points>::kWhole;
+    const std::vector<std::size_t> order = orderByReach(bounds.ranges);
+    const std::vector<PickIds> orderedPicks = inOrder(picks, order);
+    const std::vector<int> orderedScores = inOrder(scores, order);
+    const OutcomeScorer<Points> scorer(
+        tree, orderedPicks, slotPointsOf(points, kWhole ? steps : std::nullopt), orderedScores);
     std::vector<Tally<Points>> tallies;
     for (unsigned t = 0; t < threads; ++t) {
         tallies.emplace_back(static_cast<std::size_t>(scorer.padded()));
@@ -230,13 +290,40 @@ void computeWith(const OutcomeTree& tree, const std::vector<PickIds>& picks,
     if (cancelRequested(options.cancel)) {
         return;
     }
+    const FirstPlaces& firsts = addUpFirstPlaces(tallies);
+    std::vector<PlayerSum<Points>> sums;
+    std::vector<int> unproven;  // simulated without a win drawn, not certainly out
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        sums.push_back(sumOver(firsts, tallies, k));
+        if (!standings.exact && steps && sums[k].share == 0 &&
+            bounds.ranges[order[k]].highest >= bounds.bestLow) {
+            unproven.push_back(static_cast<int>(k));
+        }
+    }
+    std::vector<bool> out;
+    if constexpr (kWhole) {
+        out = provenOut(tree, scorer, unproven, options, threads);
+    } else if (steps) {
+        out = provenOutWithSteps(tree, orderedPicks, orderedScores, *steps, points, unproven,
+                                 options, threads);
+    }
+    if (cancelRequested(options.cancel)) {
+        return;
+    }
+    std::vector<bool> proven(order.size(), false);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        proven[unproven[i]] = out[i];
+    }
     const double counted =
         static_cast<double>(standings.exact ? standings.outcomes : options.samples);
-    const FirstPlaces& firsts = addUpFirstPlaces(tallies);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const std::size_t p = order[k];
-        fillRow(sumOver(firsts, tallies, k), bounds.highs[p], bounds.bestLow, counted, standings,
-                standings.rows[p]);
+        auto lowest = std::numeric_limits<typename Points::Total>::max();
+        for (const Tally<Points>& tally : tallies) {
+            lowest = std::min(lowest, tally.lowest[k]);
+        }
+        fillRow(sums[k], static_cast<double>(lowest), bounds.ranges[p], bounds, proven[k], counted,
+                standings, standings.rows[p]);
     }
 }
 
@@ -270,11 +357,16 @@ Standings computeStandings(const BracketSlots& results, const PoolPicks& pool,
     standings.exact = standings.outcomes <= options.exactLimit;
     standings.samples = standings.exact ? 0 : options.samples;
 
-    SlotPoints slotPoints{};
-    bool whole = true;
+    if (!pointsAreNumbers(points, standings)) {
+        return standings;
+    }
+    const std::optional<RoundSteps> steps = roundSteps(points);
+    if (!runningTotalsFit(points, steps)) {
+        standings.error = std::make_error_code(std::errc::value_too_large);
+        return standings;
+    }
     std::vector<int> scores;
-    if (!fillSlotPoints(points, slotPoints, whole, standings) ||
-        !scoreAsTheyStand(results, pool, points, scores, standings)) {
+    if (!scoreAsTheyStand(results, pool, points, scores, standings)) {
         return standings;
     }
     standings.champions = championPicks(pool);
@@ -283,10 +375,20 @@ Standings computeStandings(const BracketSlots& results, const PoolPicks& pool,
     if (!pool.players.empty()) {
         const unsigned threads = threadsToUse(options);
         const auto picks = pickIds(tree, pool);
-        if (whole) {
-            computeWith<WholePoints>(tree, picks, slotPoints, scores, options, threads, standings);
+        const ReachBounds bounds = reachBounds(tree, picks, points, steps);
+        const bool halves =
+            steps && std::any_of(steps->begin(), steps->end(), [](RoundStep s) { return s.half; });
+        const bool fractional =
+            std::any_of(points.begin(), points.end(), [](double v) { return v != std::floor(v); });
+        if (!steps || (fractional && !options.wholeTotals)) {
+            computeWith<AnyPoints>(tree, picks, points, steps, scores, bounds, options, threads,
+                                   standings);
+        } else if (halves) {
+            computeWith<ParityPoints>(tree, picks, points, steps, scores, bounds, options, threads,
+                                      standings);
         } else {
-            computeWith<AnyPoints>(tree, picks, slotPoints, scores, options, threads, standings);
+            computeWith<WholePoints>(tree, picks, points, steps, scores, bounds, options, threads,
+                                     standings);
         }
     }
     finish(options, standings);

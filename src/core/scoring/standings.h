@@ -26,7 +26,7 @@ namespace pelmora {
 //   equally likely.
 // - A player's final score under an outcome is scoreBracket of the player's picks against
 //   the results completed by the outcome, with the same rounding.
-// - Max possible: the highest final score over all outcomes.
+// - Max possible: the highest final score over all outcomes; min possible the lowest.
 // - Win share: in each outcome the players with the highest final score share 1
 //   equally; the win share is the sum over all outcomes, the chance to win the win share
 //   divided by the number of outcomes. Eliminated: win share 0. The outcomes each player
@@ -55,9 +55,9 @@ struct StandingsPlayer {
 struct StandingsRow {
     std::string name;
     int score = 0;  // the score as the results stand
-    // The highest final score over all outcomes. (Simulated with points that are not all
-    // whole numbers, where rounding makes it depend on the order of the picks: the
-    // highest among the drawn outcomes.)
+    // The highest final score over all outcomes. (Simulated with a point value a hair
+    // from a half, such as 2.4999999999999996, whose rounding depends on the size of the
+    // total: the highest among the drawn outcomes.)
     int maxPossible = 0;
     // The sum over outcomes of the player's share of first place. When simulated, the
     // estimate chance x outcomes.
@@ -66,10 +66,14 @@ struct StandingsRow {
     // The standard error of `chance` when simulated; 0 when exact.
     double standardError = 0;
     // The player cannot finish first, alone or tied, in any outcome. When simulated, a
-    // player is marked only where that is certain (the max possible is below the score
-    // another player reaches in every outcome); one that won no drawn outcome but is not
-    // certainly out has chance 0 and is not marked.
+    // player is marked only where that is proven: the max possible is below the score
+    // another player reaches in every outcome, or a search of the outcomes finds none
+    // where the player comes first. One that won no drawn outcome but is not proven out
+    // has chance 0 and is not marked: its chance is shown as below the least shown.
     bool eliminated = false;
+    // The lowest final score over all outcomes (simulated with a value a hair from a
+    // half: the lowest among the drawn outcomes).
+    int minPossible = 0;
 };
 
 // How many players pick a team.
@@ -90,8 +94,9 @@ struct Standings {
     std::vector<PickCount> finalFour;
     // std::errc::operation_canceled when cancelled (the rest is then empty);
     // std::errc::invalid_argument for a point value that is not a number;
-    // std::errc::value_too_large when a final score could leave the signed 16-bit range
-    // that scoreBracket allows (refused before any outcome is looked at).
+    // std::errc::value_too_large when a running total that some bracket reaches in some
+    // outcome would leave the signed 16-bit range that scoreBracket allows (refused
+    // before any outcome is looked at).
     std::error_code error;
 };
 
@@ -102,6 +107,11 @@ struct StandingsOptions {
     std::uint64_t exactLimit = kStandingsExactLimit;
     std::uint64_t samples = kStandingsSamples;
     std::uint64_t seed = kStandingsSeed;
+    // With fractional points that whole totals follow exactly (every value but one a
+    // hair from a half), the totals are whole numbers in 16 bits; false adds them as
+    // doubles rounded after each addition, as scoreBracket does: the same standings,
+    // slower.
+    bool wholeTotals = true;
     // Checked often by every thread; once it is true computeStandings returns promptly
     // with std::errc::operation_canceled, leaving no thread behind. A cancel made before
     // the last progress report has returned always gives that error.

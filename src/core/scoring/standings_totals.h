@@ -22,8 +22,17 @@ inline constexpr int kBlock = 64;
 inline constexpr double kRoundMagic = 6755399441055744.0;
 
 // The players' running totals: whole points in 16 bits, or any points as doubles rounded
-// after each addition as scoreBracket rounds them.
+// after each addition as scoreBracket rounds them. A sum of some slots' gains is a total
+// that some bracket reaches, so with the points checked (runningTotalsFit) no total of
+// the walk leaves 16 bits, though the decided slots may be added before the others.
 struct WholePoints {
+    using Total = std::int16_t;
+    static constexpr Total kNobody = std::numeric_limits<std::int16_t>::min();
+    static Total add(Total total, Total gain) { return static_cast<Total>(total + gain); }
+};
+// Whole running totals in 16 bits where some step has a half (RoundStep): a right pick
+// adds its whole number and then, in those slots, takes an odd total up to the even one.
+struct ParityPoints {
     using Total = std::int16_t;
     static constexpr Total kNobody = std::numeric_limits<std::int16_t>::min();
     static Total add(Total total, Total gain) { return static_cast<Total>(total + gain); }
@@ -40,13 +49,17 @@ struct Tally {
     using Total = typename Points::Total;
     FirstPlaces firsts;          // the outcomes won, by the size of the tie
     std::vector<Total> highest;  // the highest final total seen
+    std::vector<Total> lowest;   // the lowest final total seen
     // Scratch space of the walk: the totals after each undecided game, the blocks still
     // walked at each depth, and a figure per block.
     std::vector<Total> levels;
     std::vector<int> active;
     std::vector<Total> blockTop;
 
-    explicit Tally(std::size_t players) : firsts(players), highest(players, Points::kNobody) {}
+    explicit Tally(std::size_t players)
+        : firsts(players),
+          highest(players, Points::kNobody),
+          lowest(players, std::numeric_limits<Total>::max()) {}
 };
 
 }  // namespace pelmora::standings_engine

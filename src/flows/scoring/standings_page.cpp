@@ -75,15 +75,29 @@ std::string barHtml(int count, int most, const char* colour) {
 
 }  // namespace
 
-std::string chanceText(double chance, double standardError, bool exact,
+namespace {
+
+std::string chanceText(double chance, bool mayBeAboveZero, double standardError, bool exact,
                        std::string_view errorUnit) {
     const double percent = chance * 100.0;
-    std::string text = percent > 0.0 && percent < 0.05 ? "< 0.1 %" : fixed(percent, 1) + " %";
+    const bool belowShown = (percent > 0.0 || mayBeAboveZero) && percent < 0.05;
+    std::string text = belowShown ? "< 0.1 %" : fixed(percent, 1) + " %";
     if (!exact) {
         text += " \u00b1 " + fixed(standardError * 100.0, 2);
         text += errorUnit;
     }
     return text;
+}
+
+}  // namespace
+
+std::string chanceText(double chance, double standardError, bool exact,
+                       std::string_view errorUnit) {
+    return chanceText(chance, false, standardError, exact, errorUnit);
+}
+
+std::string chanceText(const StandingsRow& row, bool exact, std::string_view errorUnit) {
+    return chanceText(row.chance, !row.eliminated, row.standardError, exact, errorUnit);
 }
 
 std::string outcomesText(const Standings& standings, const CountText& count) {
@@ -154,8 +168,7 @@ std::string standingsPageHtml(const std::string& poolName, const Standings& stan
         line({"<tr><td align=\"right\">", std::to_string(ranked.rank), "</td><td>",
               escapeHtmlText(row.name), "</td><td align=\"right\">", std::to_string(row.score),
               "</td><td align=\"right\">", std::to_string(row.maxPossible),
-              "</td><td align=\"right\">",
-              escapeHtmlText(chanceText(row.chance, row.standardError, standings.exact)),
+              "</td><td align=\"right\">", escapeHtmlText(chanceText(row, standings.exact)),
               "</td><td>", row.eliminated ? "Yes" : "&nbsp;", "</td></tr>"});
     }
     line({"</table>"});

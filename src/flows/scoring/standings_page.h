@@ -18,6 +18,11 @@ namespace pelmora {
 [[nodiscard]] std::string chanceText(double chance, double standardError, bool exact,
                                      std::string_view errorUnit = {});
 
+// A player's chance as shown: the same, and "< 0.1 %" also for a chance of 0 that is not
+// proven (a player not eliminated who won no drawn outcome).
+[[nodiscard]] std::string chanceText(const StandingsRow& row, bool exact,
+                                     std::string_view errorUnit = {});
+
 // How a count is written: by default plain digits; the window groups them as the user's
 // language does.
 using CountText = std::function<std::string(std::uint64_t)>;

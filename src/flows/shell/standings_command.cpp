@@ -21,9 +21,10 @@ std::string jsonNumber(double value) {
     return std::string(buffer, result.ptr);
 }
 
-// A chance as the window shows it: percent with one decimal, "< 0.1 %" where above 0.
-std::string percent(double chance) {
-    if (chance > 0 && chance < 0.0005) {
+// A chance as the window shows it: percent with one decimal, "< 0.1 %" where above 0 (or
+// where it may be, `mayBeAboveZero`).
+std::string percent(double chance, bool mayBeAboveZero = false) {
+    if ((chance > 0 || mayBeAboveZero) && chance < 0.0005) {
         return "< 0.1 %";
     }
     char buffer[32];
@@ -84,7 +85,7 @@ std::string standingsTable(const Standings& standings) {
                          : "simulated (" + std::to_string(standings.samples) + " drawn)") +
         "\n";
     const bool simulated = !standings.exact;
-    out += "Rank  Score    Max   Chance" + std::string(simulated ? "  Std. error" : "") +
+    out += "Rank  Score    Max    Min   Chance" + std::string(simulated ? "  Std. error" : "") +
            "  Eliminated  Player\n";
     const std::vector<std::size_t> order = standingsOrder(standings);
     std::size_t rank = 0;
@@ -100,7 +101,9 @@ std::string standingsTable(const Standings& standings) {
             }
         }
         out += padLeft(std::to_string(rank), 4) + padLeft(std::to_string(row.score), 7) +
-               padLeft(std::to_string(row.maxPossible), 7) + padLeft(percent(row.chance), 9);
+               padLeft(std::to_string(row.maxPossible), 7) +
+               padLeft(std::to_string(row.minPossible), 7) +
+               padLeft(percent(row.chance, !row.eliminated), 9);
         if (simulated) {
             out += padLeft(percent(row.standardError), 12);
         }
@@ -126,6 +129,7 @@ std::string standingsJson(const Standings& standings) {
         out += "\"name\": " + jsonString(row.name);
         out += ", \"score\": " + std::to_string(row.score);
         out += ", \"maxPossible\": " + std::to_string(row.maxPossible);
+        out += ", \"minPossible\": " + std::to_string(row.minPossible);
         out += ", \"winShare\": " + jsonNumber(row.winShare);
         out += ", \"chance\": " + jsonNumber(row.chance);
         if (!standings.exact) {

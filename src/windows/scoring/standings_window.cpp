@@ -341,10 +341,9 @@ void StandingsWindow::showRows(const Standings& standings) {
     rows.reserve(standings.rows.size());
     for (const RankedRow& ranked : rankedRows(standings)) {
         const StandingsRow& r = standings.rows[ranked.index];
-        rows.push_back(
-            {ranked.rank, QString::fromStdString(r.name), r.score, r.maxPossible, r.chance,
-             QString::fromStdString(chanceText(r.chance, r.standardError, standings.exact, " pp")),
-             r.eliminated});
+        rows.push_back({ranked.rank, QString::fromStdString(r.name), r.score, r.maxPossible,
+                        r.chance, QString::fromStdString(chanceText(r, standings.exact, " pp")),
+                        r.eliminated});
     }
     m_model->setRows(std::move(rows));
     m_picks->setSections({{QStringLiteral("Champion picks"), bars(standings.champions)},

@@ -57,6 +57,7 @@ struct Plain {
     std::uint64_t outcomes = 0;
     std::vector<double> shares;
     std::vector<int> highest;
+    std::vector<int> lowest;
 };
 
 void completeFrom(int slot, BracketSlots& results, const std::vector<StandingsPlayer>& players,
@@ -74,6 +75,7 @@ void completeFrom(int slot, BracketSlots& results, const std::vector<StandingsPl
         const auto ties = std::count(finals.begin(), finals.end(), top);
         for (std::size_t i = 0; i < finals.size(); ++i) {
             plain.highest[i] = std::max(plain.highest[i], finals[i]);
+            plain.lowest[i] = std::min(plain.lowest[i], finals[i]);
             if (finals[i] == top) {
                 plain.shares[i] += 1.0 / static_cast<double>(ties);
             }
@@ -84,10 +86,10 @@ void completeFrom(int slot, BracketSlots& results, const std::vector<StandingsPl
     // Winners of the feeders under this outcome: a feeder left empty is one still open.
     const std::string teamA = results[a];
     const std::string teamB = results[a + 1];
-    for (const std::string& team : {teamA, teamB}) {
-        if (&team == &teamB && teamB == teamA) {
-            break;
-        }
+    // Both feeders holding the same team: one possibility.
+    const int possibilities = teamA == teamB ? 1 : 2;
+    for (int k = 0; k < possibilities; ++k) {
+        const std::string& team = k == 0 ? teamA : teamB;
         results[slot] = team;
         // An empty team would read as a still undecided game: mark it so it is passed.
         if (team.empty()) {
@@ -103,6 +105,7 @@ Plain plainStandings(BracketSlots results, const std::vector<StandingsPlayer>& p
     Plain plain;
     plain.shares.assign(players.size(), 0);
     plain.highest.assign(players.size(), -100000);
+    plain.lowest.assign(players.size(), 100000);
     completeFrom(kFirstRoundSlots, results, players, points, plain);
     return plain;
 }
@@ -320,24 +323,30 @@ TEST(Standings, AgreesWithEveryOutcomeScoredOneByOne) {
     }
 }
 
-TEST(Standings, AgreesWhenManyPlayersAreOutOfTheRunning) {
-    // Hundreds of players, most of them far behind, so that the walk drops whole groups of
-    // them; several copies of the same brackets, so that ties for first are frequent.
-    for (unsigned seed = 100; seed < 104; ++seed) {
-        RandomPool pool = randomPool(seed);
-        pool.points = {1, 2, 4, 8, 16, 32};
-        std::mt19937 rng(seed);
-        const std::size_t base = pool.players.size();
-        while (pool.players.size() < 260) {
-            StandingsPlayer copy = pool.players[rng() % base];
-            // A weaker copy: some picks of the early rounds lost.
-            const int lost = static_cast<int>(rng() % 40);
-            for (int k = 0; k < lost; ++k) {
-                copy.picks[kFirstRoundSlots + rng() % 48].clear();
-            }
-            copy.name = "C" + std::to_string(pool.players.size());
-            pool.players.push_back(copy);
+// The random pool of `seed` grown to hundreds of players, most of them far behind, so
+// that the walk drops whole groups of them; several copies of the same brackets, so that
+// ties for first are frequent.
+RandomPool crowdedPool(unsigned seed) {
+    RandomPool pool = randomPool(seed);
+    std::mt19937 rng(seed);
+    const std::size_t base = pool.players.size();
+    while (pool.players.size() < 260) {
+        StandingsPlayer copy = pool.players[rng() % base];
+        // A weaker copy: some picks of the early rounds lost.
+        const int lost = static_cast<int>(rng() % 40);
+        for (int k = 0; k < lost; ++k) {
+            copy.picks[kFirstRoundSlots + rng() % 48].clear();
         }
+        copy.name = "C" + std::to_string(pool.players.size());
+        pool.players.push_back(copy);
+    }
+    return pool;
+}
+
+TEST(Standings, AgreesWhenManyPlayersAreOutOfTheRunning) {
+    for (unsigned seed = 100; seed < 104; ++seed) {
+        RandomPool pool = crowdedPool(seed);
+        pool.points = {1, 2, 4, 8, 16, 32};
         const Plain plain = plainStandings(pool.results, pool.players, pool.points);
         const Standings s = compute(pool.results, pool.players, pool.points);
         ASSERT_FALSE(s.error);
@@ -346,6 +355,194 @@ TEST(Standings, AgreesWhenManyPlayersAreOutOfTheRunning) {
             EXPECT_EQ(s.rows[i].maxPossible, plain.highest[i]);
             EXPECT_NEAR(s.rows[i].winShare, plain.shares[i], 1e-9);
             EXPECT_EQ(s.rows[i].eliminated, plain.shares[i] == 0);
+        }
+    }
+}
+
+// Point settings whose rounding depends on the running total: halves after odd and even
+// whole values, negative halves, values rounded to the nearest whole number.
+const PointValues kRoundingPoints[] = {
+    {1.5, 2.5, 5.5, 7.5, 10.5, 15.5}, {1, 0.5, 3, 2.5, -1.5, 1.5}, {0.5, 0.5, 1, 0.5, 3, 0.5},
+    {1.3, 2.7, -0.5, 4.5, 1, 6.2},    {-3, 1.5, 2, -2.5, 5, 7.5},
+};
+
+TEST(Standings, MaxAndMinPossibleAreExactForEveryPointsExactAndSimulated) {
+    for (unsigned seed = 200; seed < 230; ++seed) {
+        const RandomPool pool = randomPool(seed);
+        for (const PointValues& points : kRoundingPoints) {
+            const Plain plain = plainStandings(pool.results, pool.players, points);
+            for (bool simulate : {false, true}) {
+                StandingsOptions options;
+                if (simulate) {
+                    options.exactLimit = 0;
+                    options.samples = 50;  // too few to see every outcome
+                }
+                const Standings s = compute(pool.results, pool.players, points, options);
+                ASSERT_FALSE(s.error) << "seed " << seed;
+                for (std::size_t i = 0; i < pool.players.size(); ++i) {
+                    SCOPED_TRACE("seed " + std::to_string(seed) + " player " + s.rows[i].name +
+                                 (simulate ? " simulated" : " exact") + " points " +
+                                 std::to_string(points[0]) + "," + std::to_string(points[1]));
+                    EXPECT_EQ(s.rows[i].maxPossible, plain.highest[i]);
+                    EXPECT_EQ(s.rows[i].minPossible, plain.lowest[i]);
+                    if (!simulate) {
+                        EXPECT_NEAR(s.rows[i].winShare, plain.shares[i], 1e-9);
+                        EXPECT_EQ(s.rows[i].eliminated, plain.shares[i] == 0);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(Standings, AValueAHairFromAHalfIsAddedAsScoreBracketAddsIt) {
+    // The sum of 2.4999999999999996 and a total rounds to the half for some totals and
+    // not for others: no whole step follows that, and the doubles are added as they are.
+    const PointValues points{2.4999999999999996, 1, 2.5000000000000004, 3, 1.5, 5};
+    for (unsigned seed = 400; seed < 410; ++seed) {
+        const RandomPool pool = randomPool(seed);
+        const Plain plain = plainStandings(pool.results, pool.players, points);
+        const Standings s = compute(pool.results, pool.players, points);
+        ASSERT_FALSE(s.error);
+        for (std::size_t i = 0; i < pool.players.size(); ++i) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " player " + s.rows[i].name);
+            EXPECT_EQ(s.rows[i].score,
+                      scoreBracket(pool.players[i].picks, pool.results, points).total);
+            EXPECT_EQ(s.rows[i].maxPossible, plain.highest[i]);
+            EXPECT_EQ(s.rows[i].minPossible, plain.lowest[i]);
+            EXPECT_NEAR(s.rows[i].winShare, plain.shares[i], 1e-9);
+            EXPECT_EQ(s.rows[i].eliminated, plain.shares[i] == 0);
+        }
+    }
+}
+
+TEST(Standings, SimulatedMaxPossibleIsThatOfTheBestOutcomeEvenWhenNotDrawn) {
+    // Every game open (2^63 outcomes) and a bracket of its own picks, which is one of
+    // them: its score there is the max possible; all of it wrong (0) the min possible.
+    std::mt19937 rng(5);
+    BracketSlots picks = decidedResults();
+    for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
+        picks[s] = picks[2 * (s - kFirstRoundSlots) + static_cast<int>(rng() % 2)];
+    }
+    StandingsPlayer own{"Own", picks};
+    const std::vector<StandingsPlayer> players{own, player("Chalk", {{126, "T0"}})};
+    StandingsOptions options;
+    options.samples = 2'000;
+    // Points above 0 with halves, so that no wrong pick can gain by the rounding.
+    for (const PointValues& points :
+         {PointValues{1.5, 2.5, 5.5, 7.5, 10.5, 15.5}, PointValues{0.5, 1.5, 2.5, 3.5, 4.5, 5.5}}) {
+        const Standings s = compute(resultsOpenFrom(kFirstRoundSlots), players, points, options);
+        ASSERT_FALSE(s.error);
+        ASSERT_FALSE(s.exact);
+        const int best = scoreBracket(picks, picks, points).total;
+        EXPECT_EQ(s.rows[0].maxPossible, best) << points[0];
+        EXPECT_EQ(s.rows[0].minPossible, 0) << points[0];
+    }
+}
+
+TEST(Standings, RefusesPointsOnlyWhenARunningTotalCanLeaveTheRange) {
+    // A bracket right in every slot of some rounds and wrong in the others reaches every
+    // such total: so does the one checked against the results here.
+    const BracketSlots results = decidedResults();
+    struct Case {
+        PointValues points;
+        std::vector<int> rightRounds;  // of the bracket that goes furthest
+        bool refused;
+    };
+    const Case cases[] = {
+        // -28800 after the first round, 7000 from the last three: never out of range,
+        // though the values add up to more than 32767 without their signs.
+        {{-900, 0, 0, 1000, 1000, 1000}, {0, 3, 4, 5}, false},
+        {{-900, 0, 0, 1000, 1000, 1000}, {0}, false},
+        // 35200 after the first round, back to 17600 after the second: out on the way.
+        {{1100, -1100, 0, 0, 0, 0}, {0, 1}, true},
+        {{-1100, 1100, 0, 0, 0, 0}, {0, 1}, true},
+        // 1023.5 rounds an odd 1023 up to 1024 each time: 32768 after 32 of them.
+        {{1023.5, 0, 0, 0, 0, 0}, {0}, true},
+        {{1023.4, 0, 0, 0, 0, 0}, {0}, false},
+    };
+    for (const Case& c : cases) {
+        BracketSlots picks = results;
+        for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
+            const int round = roundOfSlot(s);
+            if (std::find(c.rightRounds.begin(), c.rightRounds.end(), round) ==
+                c.rightRounds.end()) {
+                picks[s] = "nobody";
+            }
+        }
+        SCOPED_TRACE(std::to_string(c.points[0]) + " " + std::to_string(c.points[1]));
+        const ScoreResult scored = scoreBracket(picks, results, c.points);
+        EXPECT_EQ(scored.error == std::errc::value_too_large, c.refused);
+        const Standings s = compute(resultsOpenFrom(120), {StandingsPlayer{"P", picks}}, c.points);
+        if (c.refused) {
+            EXPECT_EQ(s.error, std::errc::value_too_large);
+            EXPECT_TRUE(s.rows.empty());
+        } else {
+            ASSERT_FALSE(s.error);
+            EXPECT_EQ(s.rows[0].maxPossible, scored.total);
+        }
+    }
+}
+
+TEST(Standings, WholeTotalsGiveTheStandingsOfDoublesToTheLastBit) {
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    for (unsigned seed = 300; seed < 330; ++seed) {
+        const RandomPool pool = randomPool(seed);
+        for (const PointValues& points : kRoundingPoints) {
+            for (bool simulate : {false, true}) {
+                StandingsOptions options;
+                options.threads = 1;
+                if (simulate) {
+                    options.exactLimit = 0;
+                    options.samples = 3'000;
+                }
+                const Standings fast = compute(pool.results, pool.players, points, options);
+                options.wholeTotals = false;
+                const Standings slow = compute(pool.results, pool.players, points, options);
+                SCOPED_TRACE("seed " + std::to_string(seed) + (simulate ? " simulated" : ""));
+                ASSERT_FALSE(fast.error);
+                ASSERT_FALSE(slow.error);
+                EXPECT_EQ(fast.outcomes, slow.outcomes);
+                EXPECT_EQ(fast.exact, slow.exact);
+                EXPECT_EQ(fast.samples, slow.samples);
+                ASSERT_EQ(fast.rows.size(), slow.rows.size());
+                for (std::size_t i = 0; i < fast.rows.size(); ++i) {
+                    const StandingsRow& f = fast.rows[i];
+                    const StandingsRow& d = slow.rows[i];
+                    EXPECT_EQ(f.name, d.name);
+                    EXPECT_EQ(f.score, d.score);
+                    EXPECT_EQ(f.maxPossible, d.maxPossible);
+                    EXPECT_EQ(f.minPossible, d.minPossible);
+                    EXPECT_EQ(bits(f.winShare), bits(d.winShare)) << f.name;
+                    EXPECT_EQ(bits(f.chance), bits(d.chance)) << f.name;
+                    EXPECT_EQ(bits(f.standardError), bits(d.standardError)) << f.name;
+                    EXPECT_EQ(f.eliminated, d.eliminated) << f.name;
+                }
+            }
+        }
+    }
+}
+
+TEST(Standings, WholeTotalsDropPlayersOutOfTheRunningAsDoublesCountThem) {
+    // Groups of players drop out of the walk of whole totals (halves included) but not
+    // out of the walk of doubles: the shares stay the same to the last bit. (Pools of
+    // 256 to 1024 outcomes.)
+    for (unsigned seed : {100u, 108u, 116u, 117u}) {
+        const RandomPool pool = crowdedPool(seed);
+        for (const PointValues& points : {kRoundingPoints[0], kRoundingPoints[1]}) {
+            StandingsOptions options;
+            options.threads = 1;
+            const Standings fast = compute(pool.results, pool.players, points, options);
+            options.wholeTotals = false;
+            const Standings slow = compute(pool.results, pool.players, points, options);
+            ASSERT_FALSE(fast.error);
+            ASSERT_FALSE(slow.error);
+            for (std::size_t i = 0; i < fast.rows.size(); ++i) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + " player " + fast.rows[i].name);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(fast.rows[i].winShare),
+                          std::bit_cast<std::uint64_t>(slow.rows[i].winShare));
+                EXPECT_EQ(fast.rows[i].eliminated, slow.rows[i].eliminated);
+            }
         }
     }
 }
@@ -529,6 +726,63 @@ TEST(Standings, EliminationWhenSimulatedIsMarkedOnlyWhenCertain) {
     EXPECT_FALSE(s.rows[0].eliminated);
     EXPECT_TRUE(s.rows[1].eliminated);
     EXPECT_EQ(s.rows[1].chance, 0);
+}
+
+TEST(Standings, WhenSimulatedAPlayerWithoutAWinDrawnIsEliminatedOnlyWhenProven) {
+    // So few outcomes drawn that most players win none of them: a search of the outcomes
+    // tells those who can still come first from those who cannot, as looking at every
+    // outcome does.
+    std::vector<PointValues> pointSets{kDefaults};
+    pointSets.insert(pointSets.end(), std::begin(kRoundingPoints), std::end(kRoundingPoints));
+    int proven = 0;
+    int open = 0;
+    for (unsigned seed = 500; seed < 530; ++seed) {
+        const RandomPool pool = randomPool(seed);
+        for (const PointValues& points : pointSets) {
+            const Standings exact = compute(pool.results, pool.players, points);
+            StandingsOptions options;
+            options.exactLimit = 0;
+            options.samples = 2;
+            const Standings drawn = compute(pool.results, pool.players, points, options);
+            ASSERT_FALSE(drawn.error);
+            for (std::size_t i = 0; i < pool.players.size(); ++i) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + " player " + drawn.rows[i].name);
+                if (drawn.rows[i].winShare > 0) {
+                    EXPECT_FALSE(drawn.rows[i].eliminated);
+                    continue;
+                }
+                EXPECT_EQ(drawn.rows[i].eliminated, exact.rows[i].eliminated);
+                ++(exact.rows[i].eliminated ? proven : open);
+            }
+        }
+    }
+    EXPECT_GT(proven, 0);
+    EXPECT_GT(open, 0) << "some players without a win drawn can still win";
+}
+
+TEST(Standings, WhenSimulatedAPlayerProvenOutAmongManyIsOutInEveryOutcome) {
+    // Hundreds of players in groups: the search leaves out groups that cannot end above
+    // the player, and a player it proves out is out when every outcome is looked at.
+    int proven = 0;
+    for (unsigned seed : {118u, 122u, 126u, 132u}) {  // 256 to 1024 outcomes
+        const RandomPool pool = crowdedPool(seed);
+        for (const PointValues& points : {kDefaults, kRoundingPoints[1]}) {
+            const Standings exact = compute(pool.results, pool.players, points);
+            StandingsOptions options;
+            options.exactLimit = 0;
+            options.samples = 2;
+            const Standings drawn = compute(pool.results, pool.players, points, options);
+            ASSERT_FALSE(drawn.error);
+            for (std::size_t i = 0; i < pool.players.size(); ++i) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + " player " + drawn.rows[i].name);
+                if (drawn.rows[i].eliminated) {
+                    EXPECT_TRUE(exact.rows[i].eliminated);
+                    ++proven;
+                }
+            }
+        }
+    }
+    EXPECT_GT(proven, 0);
 }
 
 TEST(Standings, PickDistributionCountsPlayersPerTeam) {

@@ -77,6 +77,28 @@ TEST(StandingsText, ChanceWithOneDecimalAndItsErrorWhenSimulated) {
     }
 }
 
+TEST(StandingsText, APlayersChanceOfZeroNotProvenIsBelowTheLeastShown) {
+    struct Case {
+        double chance;
+        bool eliminated;
+        bool exact;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, true, true, "0.0 %"},
+        {0.0, true, false, "0.0 % \u00b1 0.00"},
+        {0.0, false, false, "< 0.1 % \u00b1 0.00"},  // no win drawn, not proven out
+        {0.0002, false, false, "< 0.1 % \u00b1 0.00"},
+        {0.25, false, true, "25.0 %"},
+    };
+    for (const Case& c : cases) {
+        StandingsRow row;
+        row.chance = c.chance;
+        row.eliminated = c.eliminated;
+        EXPECT_EQ(chanceText(row, c.exact), c.text) << c.chance << " " << c.eliminated;
+    }
+}
+
 TEST(StandingsText, OutcomeCountAndHowTheChancesWereFound) {
     Standings s = sample();
     EXPECT_EQ(outcomesText(s), "10 outcomes, exact");

@@ -319,6 +319,21 @@ TEST_F(StandingsWindowTest, CountsAreGroupedAndTheErrorIsInPercentagePoints) {
     QLocale::setDefault(QLocale::c());
 }
 
+// Simulated, a player who won no drawn outcome but is not proven out has a chance below
+// the least shown, not none.
+TEST_F(StandingsWindowTest, AChanceOfZeroNotProvenIsShownBelowTheLeastShown) {
+    Standings simulated = sample();
+    simulated.outcomes = std::uint64_t{1} << 40;
+    simulated.exact = false;
+    simulated.samples = 1000;
+    simulated.rows[1].eliminated = false;
+    openWith(simulated);
+    request();
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+    EXPECT_EQ(column(1)[2], "bob");
+    EXPECT_EQ(column(4)[2], "< 0.1 % \u00b1 0.00 pp");
+}
+
 TEST_F(StandingsWindowTest, AWindowMadeForARequestComputesAtOnce) {
     // The menu item asks first; the window is made when it is first shown.
     ++state.standings.requests;
