@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/bracket/directory_listing.h"
@@ -21,6 +22,9 @@ constexpr const char* kExportPicksTitle = "Export Picks";
 constexpr const char* kExportStandingsTitle = "Export Standings";
 constexpr const char* kExportPickSheetTitle = "Export Pick Sheet";
 constexpr const char* kPickSheetName = "Pick Sheet";
+// What a pick slot of the printed pick sheet holds: blanks as wide as a long team name, so
+// that its box leaves room to write the pick in.
+constexpr std::size_t kWriteInBlanks = 34;
 
 // How many names of existing players the question names before "and N more".
 constexpr std::size_t kNamesShown = 5;
@@ -36,7 +40,8 @@ std::string joinedNames(const std::vector<std::string>& names) {
     return text;
 }
 
-RowPreview previewOf(const PicksTable& table, const std::string& csvPath) {
+RowPreview previewOf(const PicksTable& table, const std::string& csvPath,
+                     const std::vector<std::string>& existing) {
     RowPreview preview;
     preview.title = kImportBracketsTitle;
     preview.accept = "Import";
@@ -44,9 +49,12 @@ RowPreview previewOf(const PicksTable& table, const std::string& csvPath) {
     for (const PicksRow& row : table.rows) {
         std::string status = row.ok() ? "OK" : "";
         for (const std::string& error : row.errors) {
-            status += (status.empty() ? "" : "; ") + error;
+            status += (status.empty() ? "" : "\n") + error;
         }
         if (row.ok()) {
+            if (std::find(existing.begin(), existing.end(), row.player) != existing.end()) {
+                status += " (a bracket of this name is in the pool already)";
+            }
             for (const std::string& warning : row.warnings) {
                 status += " (" + warning + ")";
             }
@@ -108,6 +116,8 @@ std::string writePickSheetPdf(Context& ctx, const BracketSlots& initial, const s
         dir + "." + base + std::string(kTempMarker) + std::to_string(::getpid()) + "-pdf";
     AppState sheet;
     std::copy_n(initial.begin(), kFirstRoundSlots, sheet.slots.begin());
+    std::fill(sheet.slots.begin() + kFirstRoundSlots, sheet.slots.end(),
+              std::string(kWriteInBlanks, ' '));
     sheet.setBracketName(kPickSheetName);
     {
         std::unique_ptr<PrintSurface> page =
@@ -156,15 +166,17 @@ void importBrackets(Context& ctx) {
         ctx.prompter.report(table.error());
         return;
     }
-    if (!ctx.prompter.previewRows(previewOf(*table, *chosen))) {
+    const std::vector<std::string> there = existingPlayers(pool, *table);
+    if (!ctx.prompter.previewRows(previewOf(*table, *chosen, there))) {
         return;
     }
     ExistingPlayer existing = ExistingPlayer::Replace;
-    if (const auto there = existingPlayers(pool, *table); !there.empty()) {
+    if (!there.empty()) {
         const std::string question =
             std::to_string(there.size()) + (there.size() == 1 ? " player has" : " players have") +
             " a bracket in the pool already: " + joinedNames(there) +
-            ".\nReplace All writes the imported brackets over them; Skip Existing keeps them.";
+            ".\nReplace All puts the imported brackets in their place; Skip Existing keeps the "
+            "brackets of the pool.";
         switch (ctx.prompter.message(question, Buttons::ReplaceSkipCancel, kImportBracketsTitle)) {
             case Answer::Replace:
                 break;

@@ -97,8 +97,8 @@ TEST_F(PicksCommandsTest, ExistingPlayersAreReplacedSkippedOrTheImportStops) {
         std::vector<std::string> messages;
     };
     const std::string question =
-        "1 player has a bracket in the pool already: Ann.\nReplace All writes the imported "
-        "brackets over them; Skip Existing keeps them.";
+        "1 player has a bracket in the pool already: Ann.\nReplace All puts the imported "
+        "brackets in their place; Skip Existing keeps the brackets of the pool.";
     const Case cases[] = {
         {Answer::Replace, true, true, {question, "2 brackets written.\nWritten: Ann, Bo."}},
         {Answer::Skip,
@@ -121,6 +121,9 @@ TEST_F(PicksCommandsTest, ExistingPlayersAreReplacedSkippedOrTheImportStops) {
         importBrackets(t.ctx);
         EXPECT_EQ(t.prompter.messages(), c.messages);
         ASSERT_EQ(t.prompter.shown[2].buttons, Buttons::ReplaceSkipCancel);
+        EXPECT_EQ(t.prompter.previewsShown.back().rows[0].status,
+                  "OK (a bracket of this name is in the pool already) (60 games have no pick: "
+                  "Round of 32 – game 3, Round of 32 – game 4, Round of 32 – game 5, ...)");
         EXPECT_EQ(readBytes(pool.file("Ann.bkt")),
                   bracketFileBytes(c.annReplaced ? bracketWith("T0", "T2", "T0") : before));
         EXPECT_EQ(std::filesystem::exists(pool.file("Bo.bkt")), c.boWritten);

@@ -219,6 +219,7 @@ TEST_F(BracketWindowTest, MenuBarHoldsTheWholeMenuTree) {
         "  saveBracketAs Save Bracket &as... [Ctrl+Shift+S]",
         "  fileSeparator2 -",
         "  print &Print... [Ctrl+P]",
+        "  fileSeparatorTables -",
         "  importBrackets &Import Brackets...",
         "  exportPicks Export Pic&ks...",
         "  exportStandings Export Stan&dings...",
