@@ -37,8 +37,10 @@ std::string_view trimmed(std::string_view text) {
 // (the only characters a team name can hold); nothing for a text that Windows-1252
 // cannot hold, which then matches no team.
 std::optional<std::string> foldedTeam(std::string_view text) {
-    std::string bytes = utf8ToCp1252(text);
-    if (cp1252ToUtf8(bytes) != text) {
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string bytes = ascii ? std::string(text) : utf8ToCp1252(text);
+    if (!ascii && cp1252ToUtf8(bytes) != text) {
         return std::nullopt;
     }
     for (char& c : bytes) {
@@ -221,11 +223,11 @@ void checkPicks(PicksRow& row, const CsvRecord& record, const std::vector<int>& 
             missing.push_back(slot);
             continue;
         }
-        const std::string label = gameLabel(slot);
         const auto key = foldedTeam(cell);
         const auto found = key ? teams.find(*key) : teams.end();
         if (found == teams.end()) {
-            row.errors.push_back(label + ": \"" + std::string(cell) + "\" is no team of this pool");
+            row.errors.push_back(gameLabel(slot) + ": \"" + std::string(cell) +
+                                 "\" is no team of this pool");
             picked[slot] = kWrongPick;
             continue;
         }
@@ -243,11 +245,11 @@ void checkPicks(PicksRow& row, const CsvRecord& record, const std::vector<int>& 
         const auto inPart = std::find_if(candidates.begin(), candidates.end(),
                                          [&](int team) { return feederOf(team, slot) >= 0; });
         if (inPart == candidates.end()) {
-            row.errors.push_back(label + ": " + initial[candidates.front()] +
+            row.errors.push_back(gameLabel(slot) + ": " + initial[candidates.front()] +
                                  " does not play in this part of the bracket");
         } else if (picked[feederOf(*inPart, slot)] != kWrongPick) {
             // A wrong pick below has been told already.
-            row.errors.push_back(label + ": " + initial[*inPart] +
+            row.errors.push_back(gameLabel(slot) + ": " + initial[*inPart] +
                                  " did not win its earlier game in this row");
         }
     }

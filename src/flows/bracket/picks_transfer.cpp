@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdio>
 
 #include "core/bracket/bracket_reader.h"
@@ -101,14 +102,13 @@ std::vector<std::string> existingPlayers(const std::string& poolDir, const Picks
 ImportSummary importPicks(const std::string& poolDir, const std::string& csvPath,
                           const PicksTable& table, ExistingPlayer existing, bool dryRun) {
     ImportSummary summary;
-    bool firstWrite = true;
+    std::vector<const PicksRow*> toWrite;
     for (const PicksRow& row : table.rows) {
         if (!row.ok()) {
             ++summary.refusedRows;
             continue;
         }
-        const std::string path = playerPath(poolDir, row.player);
-        if (exists(path)) {
+        if (exists(playerPath(poolDir, row.player))) {
             if (existing == ExistingPlayer::Skip) {
                 summary.skipped.push_back(row.player);
                 continue;
@@ -123,18 +123,32 @@ ImportSummary importPicks(const std::string& poolDir, const std::string& csvPath
                 continue;
             }
         }
-        if (!dryRun) {
-            // The folder is cleared of killed saves' leftovers once, not for every file.
-            const auto error = writeFileAtomic(path, bracketFileBytes(row.slots),
-                                               {.removeStaleTemporaries = firstWrite});
-            firstWrite = false;
-            if (error) {
-                summary.failures.push_back(
-                    systemFailure(path + ": " + describe(error), path, error));
-                continue;
-            }
+        toWrite.push_back(&row);
+    }
+    if (dryRun) {
+        for (const PicksRow* row : toWrite) {
+            summary.written.push_back(row->player);
         }
-        summary.written.push_back(row.player);
+        return summary;
+    }
+    // The files are flushed to the disk together, once, rather than one by one.
+    std::vector<std::string> contents;
+    contents.reserve(toWrite.size());
+    std::vector<FileToWrite> files;
+    files.reserve(toWrite.size());
+    for (const PicksRow* row : toWrite) {
+        contents.push_back(bracketFileBytes(row->slots));
+        files.push_back({row->player + std::string(kBracketExtension), contents.back()});
+    }
+    const std::vector<std::error_code> errors = writeFolderFilesAtomic(poolDir, files);
+    for (std::size_t i = 0; i < toWrite.size(); ++i) {
+        if (errors[i]) {
+            const std::string path = playerPath(poolDir, toWrite[i]->player);
+            summary.failures.push_back(
+                systemFailure(path + ": " + describe(errors[i]), path, errors[i]));
+        } else {
+            summary.written.push_back(toWrite[i]->player);
+        }
     }
     return summary;
 }
@@ -165,14 +179,21 @@ Outcome<std::string> exportPicks(Prompter& prompter, const std::string& poolDir)
         return systemFailure(poolDir + ": " + describe(files.error()), poolDir, files.error());
     }
     std::vector<PlayerPicks> players;
+    const OpenFolder folder(poolDir);
     std::string buffer;
+    std::array<std::string_view, kSlotCount> views;
+    std::array<std::string, kSlotCount> storage;
     for (const std::string& name : playerBracketNames(*files)) {
+        const std::string fileName = name + std::string(kBracketExtension);
         const std::string path = playerPath(poolDir, name);
-        PlayerPicks& player = players.emplace_back();
-        player.name = utf8OrCp1252(name);
-        const auto read = readFields(path, player.slots, buffer);
+        const auto read = readFieldViews(folder, fileName, views, storage, buffer);
         if (!read) {
             return systemFailure(path + ": " + describe(read.error()), path, read.error());
+        }
+        PlayerPicks& player = players.emplace_back();
+        player.name = utf8OrCp1252(name);
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            player.slots[slot] = views[slot];
         }
         if (*read < kSlotCount) {
             ShownError shown = shortBracketFile("PicksExportEOF", path, *read);
