@@ -223,6 +223,18 @@ void checkPicks(PicksRow& row, const CsvRecord& record, const std::vector<int>& 
             missing.push_back(slot);
             continue;
         }
+        const int upper = teamAt(2 * (slot - kFirstRoundSlots));
+        const int lower = teamAt(2 * (slot - kFirstRoundSlots) + 1);
+        // A cell spelled as the pool spells one of the two teams sent in, as an export
+        // writes it, needs no folding.
+        const int spelled = upper >= 0 && cell == initial[upper]   ? upper
+                            : lower >= 0 && cell == initial[lower] ? lower
+                                                                   : kNoPick;
+        if (spelled != kNoPick) {
+            picked[slot] = spelled;
+            row.slots[slot] = initial[spelled];
+            continue;
+        }
         const auto key = foldedTeam(cell);
         const auto found = key ? teams.find(*key) : teams.end();
         if (found == teams.end()) {
@@ -232,8 +244,6 @@ void checkPicks(PicksRow& row, const CsvRecord& record, const std::vector<int>& 
             continue;
         }
         const std::vector<int>& candidates = found->second;
-        const int upper = teamAt(2 * (slot - kFirstRoundSlots));
-        const int lower = teamAt(2 * (slot - kFirstRoundSlots) + 1);
         const auto sent = std::find_if(candidates.begin(), candidates.end(),
                                        [&](int team) { return team == upper || team == lower; });
         if (sent != candidates.end()) {

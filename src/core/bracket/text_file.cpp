@@ -351,18 +351,24 @@ std::vector<std::error_code> writeFolderFilesAtomic(const std::string& folder,
     std::vector<std::error_code> errors(files.size());
     const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     removeStaleTemporaries(dir);
-    mode_t mask = ::umask(0);
-    ::umask(mask);
     // Every file's bytes into a temporary of its own, unflushed.
     std::vector<std::string> temporaries(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::string temp = temporaryName(dir, files[i].name);
-        Fd fd(::mkstemp(temp.data()));
+        // A fresh name, made once more when taken; the mode is what the umask leaves.
+        const auto openFresh = [&temp] {
+            fillRandom(temp, temp.size() - 6);
+            return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        };
+        int opened = openFresh();
+        if (opened < 0 && errno == EEXIST) {
+            opened = openFresh();
+        }
+        Fd fd(opened);
         if (fd.get() < 0) {
             errors[i] = lastError();
             continue;
         }
-        ::fchmod(fd.get(), 0666 & ~mask);
         if (auto error = writeAll(fd.get(), files[i].bytes)) {
             errors[i] = error;
         } else if (::close(fd.release()) != 0) {
