@@ -387,41 +387,62 @@ PicksTable readPicksTable(std::string_view bytes, const BracketSlots& initial) {
     return table;
 }
 
+namespace {
+
+// One cell as CSV: in double quotes where it holds a comma, a double quote or a line end,
+// or begins or ends with a blank; as it stands otherwise.
+void appendCsvCell(std::string& out, std::string_view cell) {
+    const bool plain = cell.find_first_of(",\"\r\n") == std::string_view::npos &&
+                       trimmed(cell).size() == cell.size();
+    if (plain) {
+        out += cell;
+        return;
+    }
+    const std::size_t size = csv_write(nullptr, 0, cell.data(), cell.size());
+    const std::size_t start = out.size();
+    out.resize(start + size);
+    (void)csv_write(out.data() + start, size, cell.data(), cell.size());
+}
+
+}  // namespace
+
 std::string csvLine(const std::vector<std::string>& cells) {
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        const std::string& cell = cells[i];
         if (i > 0) {
             line += ',';
         }
-        const bool plain = cell.find_first_of(",\"\r\n") == std::string::npos &&
-                           trimmed(cell).size() == cell.size();
-        if (plain) {
-            line += cell;
-            continue;
-        }
-        const std::size_t size = csv_write(nullptr, 0, cell.data(), cell.size());
-        const std::size_t start = line.size();
-        line.resize(start + size);
-        (void)csv_write(line.data() + start, size, cell.data(), cell.size());
+        appendCsvCell(line, cells[i]);
     }
     return line + "\r\n";
 }
 
-std::string picksCsv(const std::vector<PlayerPicks>& players) {
+std::string picksCsvHeader() {
     std::vector<std::string> cells;
     cells.reserve(kPickGameCount + 1);
     cells.emplace_back(kPlayerColumn);
     for (int slot = kFirstRoundSlots; slot < kSlotCount; ++slot) {
         cells.push_back(gameLabel(slot));
     }
-    std::string out(kByteOrderMark);
-    out += csvLine(cells);
+    return std::string(kByteOrderMark) + csvLine(cells);
+}
+
+void appendPicksRow(std::string& out, std::string_view name,
+                    std::span<const std::string_view, kPickGameCount> picks) {
+    appendCsvCell(out, name);
+    for (const std::string_view pick : picks) {
+        out += ',';
+        appendCsvCell(out, pick);
+    }
+    out += "\r\n";
+}
+
+std::string picksCsv(const std::vector<PlayerPicks>& players) {
+    std::string out = picksCsvHeader();
+    std::array<std::string_view, kPickGameCount> picks;
     for (const PlayerPicks& player : players) {
-        cells.clear();
-        cells.push_back(player.name);
-        cells.insert(cells.end(), player.slots.begin() + kFirstRoundSlots, player.slots.end());
-        out += csvLine(cells);
+        std::copy(player.slots.begin() + kFirstRoundSlots, player.slots.end(), picks.begin());
+        appendPicksRow(out, player.name, picks);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,12 @@ struct PlayerPicks {
 // with readPicksTable against the same initial bracket, each row gives the player's
 // bracket again.
 [[nodiscard]] std::string picksCsv(const std::vector<PlayerPicks>& players);
+
+// The same table made row by row, for a caller that holds the picks elsewhere: the byte
+// order mark and the header, then each player's row appended.
+[[nodiscard]] std::string picksCsvHeader();
+void appendPicksRow(std::string& out, std::string_view name,
+                    std::span<const std::string_view, kPickGameCount> picks);
 
 // A pick sheet for `initial`: the header and one example row, in which the team in the
 // upper slot of each game wins it.

@@ -178,30 +178,29 @@ Outcome<std::string> exportPicks(Prompter& prompter, const std::string& poolDir)
     if (!files) {
         return systemFailure(poolDir + ": " + describe(files.error()), poolDir, files.error());
     }
-    std::vector<PlayerPicks> players;
+    // Each row goes into the table straight from the bytes read.
+    std::string out = picksCsvHeader();
     const OpenFolder folder(poolDir);
     std::string buffer;
     std::array<std::string_view, kSlotCount> views;
     std::array<std::string, kSlotCount> storage;
     for (const std::string& name : playerBracketNames(*files)) {
         const std::string fileName = name + std::string(kBracketExtension);
-        const std::string path = playerPath(poolDir, name);
         const auto read = readFieldViews(folder, fileName, views, storage, buffer);
         if (!read) {
+            const std::string path = playerPath(poolDir, name);
             return systemFailure(path + ": " + describe(read.error()), path, read.error());
         }
-        PlayerPicks& player = players.emplace_back();
-        player.name = utf8OrCp1252(name);
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            player.slots[slot] = views[slot];
-        }
+        appendPicksRow(out, utf8OrCp1252(name),
+                       std::span<const std::string_view, kPickGameCount>(
+                           views.data() + kFirstRoundSlots, kPickGameCount));
         if (*read < kSlotCount) {
-            ShownError shown = shortBracketFile("PicksExportEOF", path, *read);
+            ShownError shown = shortBracketFile("PicksExportEOF", playerPath(poolDir, name), *read);
             shown.problem += "; its missing picks are left empty";
             prompter.report(shown, Gravity::Warning);
         }
     }
-    return picksCsv(players);
+    return out;
 }
 
 Outcome<std::string> exportPickSheet(const std::string& poolDir) {
