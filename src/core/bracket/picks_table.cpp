@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <unordered_map>
+#include <utility>
 
 #include "core/bracket/cp1252.h"
 #include "core/bracket/pick_rounds.h"
@@ -94,10 +95,12 @@ void endRecord(int /*terminator*/, void* collector) {
     auto* c = static_cast<Collector*>(collector);
     const bool blank = std::all_of(c->current.cells.begin(), c->current.cells.end(),
                                    [](const std::string& cell) { return trimmed(cell).empty(); });
+    const std::size_t width = c->current.cells.size();
     if (!blank) {
         c->out.records.push_back(std::move(c->current));
     }
     c->current = {};
+    c->current.cells.reserve(width);
     c->inRecord = false;
 }
 
@@ -306,7 +309,7 @@ CsvRecords readCsvRecords(std::string_view bytes) {
     csv_parser parser{};
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
         collector.out.problem = CsvProblem{0, "out of memory"};
-        return collector.out;
+        return std::move(collector.out);
     }
     int line = 0;
     std::size_t at = 0;
@@ -335,7 +338,7 @@ CsvRecords readCsvRecords(std::string_view bytes) {
                                  "one inside a quoted cell is written twice)"};
     }
     csv_free(&parser);
-    return collector.out;
+    return std::move(collector.out);
 }
 
 PicksTable readPicksTable(std::string_view bytes, const BracketSlots& initial) {
