@@ -111,6 +111,19 @@ std::unique_ptr<PrintSurface> QtPrinter::beginPdf(const std::string& folder,
     return doc;
 }
 
+std::unique_ptr<PrintSurface> QtPrinter::beginPdfFile(Orientation orientation,
+                                                      const std::string& title,
+                                                      const std::string& path) {
+    auto doc = std::make_unique<PrinterDocument>(nullptr, QString::fromStdString(path), orientation,
+                                                 QString::fromStdString(title));
+    if (!doc->ready()) {
+        m_lastDestination = path + " could not be written.";
+        return nullptr;
+    }
+    m_lastDestination = "Saved as " + path;
+    return doc;
+}
+
 std::string QtPrinter::uniquePdfPath(const std::string& folder, const std::string& title) {
     const QDir dir(QString::fromStdString(folder));
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));

@@ -18,6 +18,8 @@ public:
 
     std::unique_ptr<PrintSurface> beginDocument(Orientation orientation,
                                                 const std::string& title) override;
+    std::unique_ptr<PrintSurface> beginPdfFile(Orientation orientation, const std::string& title,
+                                               const std::string& path) override;
     [[nodiscard]] std::string lastDestination() const override { return m_lastDestination; }
 
     // The folder for PDF files when the system has no printer.

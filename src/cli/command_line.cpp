@@ -8,9 +8,12 @@
 
 #include "cli/console_prompter.h"
 #include "core/bracket/cp1252.h"
+#include "core/bracket/text_file.h"
+#include "flows/bracket/picks_transfer.h"
 #include "flows/program/app_state.h"
 #include "flows/program/context.h"
 #include "flows/shell/no_windows.h"
+#include "flows/shell/pool_place.h"
 #include "flows/shell/score_command.h"
 #include "flows/shell/standings_command.h"
 
@@ -33,6 +36,13 @@ constexpr const char* kVersion = "version";
 constexpr const char* kKeepDisplay = "keep-display";
 constexpr const char* kSeason = "season";
 constexpr const char* kJson = "json";
+constexpr const char* kReplace = "replace";
+constexpr const char* kSkipExisting = "skip-existing";
+constexpr const char* kDryRun = "dry-run";
+constexpr const char* kSheet = "sheet";
+constexpr const char* kPicks = "picks";
+constexpr const char* kStandings = "standings";
+constexpr const char* kOutput = "output";
 
 // A command run without any window: its name, the names of its arguments as the help
 // shows them, the options it takes besides --help and --version, what it does, and the
@@ -75,6 +85,54 @@ int runStandings(const CommandLine& line, std::ostream& out, std::ostream& err) 
     return prompter.told() == 0 ? 0 : 1;
 }
 
+// `pelmora import POOLDIR FILE.csv [--replace|--skip-existing] [--dry-run]`: one bracket
+// per row of a table of picks.
+int runImport(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    ConsolePrompter prompter(err);
+    const std::string pool = placeOf(line.arguments[0]).pool;
+    const std::string& csvPath = line.arguments[1];
+    const auto table = readPicksFile(pool, csvPath);
+    if (!table) {
+        prompter.report(table.error());
+        return 1;
+    }
+    for (const RowReport& report : rowReports(csvPath, *table)) {
+        prompter.report(report.error, report.gravity);
+    }
+    const ExistingPlayer existing = line.replace        ? ExistingPlayer::Replace
+                                    : line.skipExisting ? ExistingPlayer::Skip
+                                                        : ExistingPlayer::Keep;
+    const ImportSummary summary = importPicks(pool, csvPath, *table, existing, line.dryRun);
+    for (const ShownError& failure : summary.failures) {
+        prompter.report(failure);
+    }
+    out << importSummaryText(summary, line.dryRun) << '\n' << std::flush;
+    return prompter.told() == 0 ? 0 : 1;
+}
+
+// `pelmora export POOLDIR [--sheet|--picks|--standings] [-o FILE]`: a table of the pool.
+int runExport(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    ConsolePrompter prompter(err);
+    const std::string pool = placeOf(line.arguments[0]).pool;
+    const auto table = line.sheet       ? exportPickSheet(pool)
+                       : line.standings ? exportStandings(prompter, pool)
+                                        : exportPicks(prompter, pool);
+    if (!table) {
+        prompter.report(table.error());
+        return 1;
+    }
+    if (line.output) {
+        if (const auto error = writeFileAtomic(*line.output, *table)) {
+            prompter.report(
+                systemFailure(*line.output + ": " + describe(error), *line.output, error));
+            return 1;
+        }
+    } else {
+        out << *table << std::flush;
+    }
+    return prompter.told() == 0 ? 0 : 1;
+}
+
 const std::vector<LineCommand>& commands() {
     static const std::vector<LineCommand> table{
         {"score",
@@ -96,6 +154,26 @@ const std::vector<LineCommand>& commands() {
          "brackets, results and points are read as the season report reads them; nothing "
          "is written.",
          runStandings},
+        {"import",
+         {"POOLDIR", "FILE.csv"},
+         {kReplace, kSkipExisting, kDryRun},
+         "Reads a table of picks (CSV: a \"Player\" column, then one column per game headed by "
+         "its label or slot number, 64 to 126) and writes one bracket per row into the pool in "
+         "POOLDIR, each team as the pool's initial bracket spells it. Every row is checked "
+         "first, and each error is told as FILE:ROW; a row with errors writes nothing, the "
+         "others are written. A player who has a bracket in the pool keeps it and the row is "
+         "told, unless --replace replaces it or --skip-existing skips it quietly; --dry-run "
+         "checks and writes nothing. The status is 1 when any row failed.",
+         runImport},
+        {"export",
+         {"POOLDIR"},
+         {kSheet, kPicks, kStandings, kOutput},
+         "Writes a table of the pool in POOLDIR as CSV (UTF-8), to standard output or to the "
+         "file -o names: every player's picks (--picks, the default), which import reads "
+         "back as the same brackets; a pick sheet, the header and one example row "
+         "(--sheet); or the standings, score, max possible, chance and eliminated "
+         "(--standings).",
+         runExport},
     };
     return table;
 }
@@ -123,6 +201,15 @@ const std::vector<Option>& programOptions() {
          "Keeps the screen as it is: no switch to 1024 x 768 while the windows are open."},
         {{kSeason}, "NAME", "With a command: NAME is the season's name in the report."},
         {{kJson}, {}, "With standings: prints one JSON object instead of a table."},
+        {{kReplace}, {}, "With import: a row replaces its player's bracket in the pool."},
+        {{kSkipExisting},
+         {},
+         "With import: a row whose player has a bracket in the pool is skipped."},
+        {{kDryRun}, {}, "With import: checks every row and writes nothing."},
+        {{kSheet}, {}, "With export: a pick sheet, the header and one example row."},
+        {{kPicks}, {}, "With export: every player's picks (the default)."},
+        {{kStandings}, {}, "With export: the standings."},
+        {{"o", kOutput}, "FILE", "With export: writes to FILE instead of standard output."},
     };
     return table;
 }
@@ -149,7 +236,8 @@ const std::vector<std::pair<int, std::string_view>>& exitStatuses() {
          "of the scores for ending early."},
         {1,
          "Something went wrong, or no window could be opened (no display). score writes "
-         "Score.htm whole or not at all; standings prints nothing."},
+         "Score.htm whole or not at all; standings prints nothing; import writes the rows "
+         "without errors (nothing with --dry-run) and gives 1 when any row failed."},
         {kExitMistake, "The command line was wrong: an unknown command or option."},
     };
     return table;
@@ -272,14 +360,25 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     line.platform = parser.value("platform").toStdString();
     line.display = parser.value("display").toStdString();
     line.json = parser.isSet(kJson);
+    line.replace = parser.isSet(kReplace);
+    line.skipExisting = parser.isSet(kSkipExisting);
+    line.dryRun = parser.isSet(kDryRun);
+    line.sheet = parser.isSet(kSheet);
+    line.standings = parser.isSet(kStandings);
+    if (parser.isSet(kOutput)) {
+        line.output = argumentBytes(parser.value(kOutput));
+    }
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
         if (line.season) {
             return mistake("The option --season goes with a command.");
         }
-        if (line.json) {
-            return mistake("The option --json goes with a command.");
+        for (const char* option :
+             {kJson, kReplace, kSkipExisting, kDryRun, kSheet, kPicks, kStandings, kOutput}) {
+            if (parser.isSet(option)) {
+                return mistake("The option " + dashed(option) + " goes with a command.");
+            }
         }
         return line;  // the windows
     }
@@ -306,6 +405,16 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             return mistake("The option " + dashed(optionName) + " does not go with the command " +
                            name + ".");
         }
+    }
+
+    if (line.replace && line.skipExisting) {
+        return mistake("The options --replace and --skip-existing do not go together.");
+    }
+    if (int(line.sheet) + int(line.standings) + int(parser.isSet(kPicks)) > 1) {
+        return mistake("Only one of --sheet, --picks and --standings goes with export.");
+    }
+    if (line.output && line.output->empty()) {
+        return mistake("FILE is empty.");
     }
 
     line.action = CommandLine::Action::RunCommand;

@@ -24,6 +24,12 @@ struct CommandLine {
     std::optional<std::string> season;   // --season NAME
     bool keepDisplay = false;            // --keep-display
     bool json = false;                   // --json
+    bool replace = false;                // --replace
+    bool skipExisting = false;           // --skip-existing
+    bool dryRun = false;                 // --dry-run
+    bool sheet = false;                  // --sheet
+    bool standings = false;              // --standings (--picks is the default)
+    std::optional<std::string> output;   // -o FILE
     std::string mistake;                 // what is wrong with the arguments
     std::string platform;                // -platform NAME, for the windows
     std::string display;                 // -display NAME, for the windows

@@ -16,7 +16,7 @@ namespace pelmora::test {
 class FakePrompter : public Prompter {
 public:
     struct Shown {
-        std::string kind;  // "message", "input", "save" or "progress"
+        std::string kind;  // "message", "input", "save", "open", "preview" or "progress"
         std::string text;  // message text or input prompt
         std::string title;
         Buttons buttons = Buttons::Ok;
@@ -28,6 +28,10 @@ public:
     std::deque<Answer> answers;
     std::deque<std::string> inputs;
     std::deque<std::optional<std::string>> saves;
+    std::deque<std::optional<std::string>> opens;
+    std::deque<bool> previews;  // a preview's answer; without one, its accept button
+    std::vector<OpenDialogRequest> openRequests;  // every open dialog, in order
+    std::vector<RowPreview> previewsShown;        // every preview window, in order
     std::vector<Shown> shown;
     // Called with each message's text as it is shown, to look at the program meanwhile.
     std::function<void(const std::string&)> onMessage;
@@ -50,6 +54,8 @@ public:
                 return Answer::Save;
             case Buttons::RestoreDiscard:
                 return Answer::Restore;
+            case Buttons::ReplaceSkipCancel:
+                return Answer::Replace;
             case Buttons::Ok:
             case Buttons::OkCancel:
                 break;
@@ -76,6 +82,28 @@ public:
             return a;
         }
         return std::nullopt;
+    }
+
+    std::optional<std::string> openFile(const OpenDialogRequest& request) override {
+        shown.push_back({"open", request.title, request.title, Buttons::OkCancel, {}, {}, {}});
+        openRequests.push_back(request);
+        if (!opens.empty()) {
+            auto a = opens.front();
+            opens.pop_front();
+            return a;
+        }
+        return std::nullopt;
+    }
+
+    bool previewRows(const RowPreview& preview) override {
+        shown.push_back({"preview", preview.text, preview.title, Buttons::OkCancel, {}, {}, {}});
+        previewsShown.push_back(preview);
+        if (!previews.empty()) {
+            const bool a = previews.front();
+            previews.pop_front();
+            return a && preview.canAccept;
+        }
+        return preview.canAccept;
     }
 
     // The progress window: open while it is, with its Cancel (a test presses it by

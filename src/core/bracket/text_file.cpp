@@ -346,6 +346,65 @@ std::error_code writeFileAtomic(const std::string& path, std::string_view bytes,
     return writeNamed(dir, base, path, bytes);
 }
 
+std::vector<std::error_code> writeFolderFilesAtomic(const std::string& folder,
+                                                    const std::vector<FileToWrite>& files) {
+    std::vector<std::error_code> errors(files.size());
+    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    removeStaleTemporaries(dir);
+    // Every file's bytes into a temporary of its own, unflushed.
+    std::vector<std::string> temporaries(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string temp = temporaryName(dir, files[i].name);
+        // A fresh name, made once more when taken; the mode is what the umask leaves.
+        const auto openFresh = [&temp] {
+            fillRandom(temp, temp.size() - 6);
+            return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        };
+        int opened = openFresh();
+        if (opened < 0 && errno == EEXIST) {
+            opened = openFresh();
+        }
+        Fd fd(opened);
+        if (fd.get() < 0) {
+            errors[i] = lastError();
+            continue;
+        }
+        if (auto error = writeAll(fd.get(), files[i].bytes)) {
+            errors[i] = error;
+        } else if (::close(fd.release()) != 0) {
+            errors[i] = lastError();
+        }
+        if (errors[i]) {
+            ::unlink(temp.c_str());
+            continue;
+        }
+        temporaries[i] = std::move(temp);
+    }
+    // One flush of the folder's file system for them all, before any takes a name.
+    Fd folderFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.get() < 0 || ::syncfs(folderFd.get()) != 0) {
+        const auto error = lastError();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (!temporaries[i].empty()) {
+                ::unlink(temporaries[i].c_str());
+                errors[i] = error;
+            }
+        }
+        return errors;
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (temporaries[i].empty()) {
+            continue;
+        }
+        if (::rename(temporaries[i].c_str(), (dir + files[i].name).c_str()) != 0) {
+            errors[i] = lastError();
+            ::unlink(temporaries[i].c_str());
+        }
+    }
+    ::fsync(folderFd.get());
+    return errors;
+}
+
 std::string encodeLines(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& line : lines) {

@@ -52,6 +52,19 @@ struct SaveOptions {
 std::error_code writeFileAtomic(const std::string& path, std::string_view bytes,
                                 SaveOptions options = {});
 
+// One file of writeFolderFilesAtomic: its name in the folder and its bytes.
+struct FileToWrite {
+    std::string name;
+    std::string_view bytes;
+};
+
+// Writes many files of one folder, each whole or not at all as writeFileAtomic writes
+// it, with one flush to the disk for all of them: each file's bytes go into a temporary
+// beside it, the folder's file system is flushed once, and then each temporary is renamed
+// into place. Gives each file's error, or none, in the order given.
+std::vector<std::error_code> writeFolderFilesAtomic(const std::string& folder,
+                                                    const std::vector<FileToWrite>& files);
+
 // True for the entry `name` of the open folder `folderFd` when it is a temporary that no
 // running save will finish: one whose writing process has ended, or one of the earlier
 // form untouched for a minute.

@@ -20,6 +20,16 @@ public:
     virtual std::unique_ptr<PrintSurface> beginDocument(Orientation orientation,
                                                         const std::string& title) = 0;
 
+    // Begins a document written as a PDF file at `path`, whatever printer the system
+    // has. Gives nothing where no PDF can be written (lastDestination says why).
+    virtual std::unique_ptr<PrintSurface> beginPdfFile(Orientation orientation,
+                                                       const std::string& title,
+                                                       const std::string& path) {
+        (void)orientation;
+        (void)title;
+        (void)path;
+        return nullptr;
+    }
     // Where the last document went, in words for the status line, or why it could not
     // be begun.
     [[nodiscard]] virtual std::string lastDestination() const = 0;

@@ -1,5 +1,6 @@
 #include "flows/shell/command.h"
 
+#include "flows/bracket/picks_commands.h"
 #include "flows/pool/download_flow.h"
 #include "flows/scoring/score_bracket.h"
 #include "flows/scoring/standings_report.h"
@@ -25,6 +26,14 @@ Flow flowOf(Command command) {
             return saveBracketAs;
         case Command::OpenPrintDialog:
             return openPrintDialog;
+        case Command::ImportBrackets:
+            return importBrackets;
+        case Command::ExportPicks:
+            return exportPicksFile;
+        case Command::ExportStandings:
+            return exportStandingsFile;
+        case Command::ExportPickSheet:
+            return exportPickSheetFiles;
         case Command::SaveAsInitialBracket:
             return saveAsInitialBracket;
         case Command::LoadInitialBracket:

@@ -138,6 +138,11 @@ void BracketWindow::buildMenus() {
     addItem(file, {"fileSeparator2", "-", {}});
     addItem(file, {"print", "&Print...", Command::OpenPrintDialog,
                    Keys{QKeySequence(Qt::CTRL | Qt::Key_P)}});
+    addItem(file, {"fileSeparatorTables", "-", {}});
+    addItem(file, {"importBrackets", "&Import Brackets...", Command::ImportBrackets});
+    addItem(file, {"exportPicks", "Export Pic&ks...", Command::ExportPicks});
+    addItem(file, {"exportStandings", "Export Stan&dings...", Command::ExportStandings});
+    addItem(file, {"exportPickSheet", "Export Pick S&heet", Command::ExportPickSheet});
     addItem(file, {"fileSeparator3", "-", {}});
     QMenu* setup = file->addMenu(QStringLiteral("Se&tup"));
     setup->setObjectName(QStringLiteral("setup"));

@@ -1,8 +1,10 @@
 #include "windows/shell/qt_prompter.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -11,6 +13,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStringList>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "windows/shell/screen_area.h"
 #include "windows/shell/widget_kit.h"
@@ -116,6 +120,16 @@ Answer QtPrompter::message(const std::string& text, Buttons buttons, const std::
             box.setDefaultButton(QMessageBox::Save);
             box.setEscapeButton(QMessageBox::Cancel);
             break;
+        case Buttons::ReplaceSkipCancel: {
+            QPushButton* replace =
+                box.addButton(QStringLiteral("&Replace All"), QMessageBox::AcceptRole);
+            replace->setObjectName(QStringLiteral("replaceAllButton"));
+            box.addButton(QStringLiteral("&Skip Existing"), QMessageBox::ActionRole)
+                ->setObjectName(QStringLiteral("skipExistingButton"));
+            box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+            box.setDefaultButton(replace);
+            break;
+        }
         case Buttons::RestoreDiscard: {
             QPushButton* restore =
                 box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
@@ -131,6 +145,20 @@ Answer QtPrompter::message(const std::string& text, Buttons buttons, const std::
     const int pressed = run(box);
     if (m_dismissed) {
         return unansweredAnswer(buttons);
+    }
+    if (buttons == Buttons::ReplaceSkipCancel) {
+        QAbstractButton* clicked = box.clickedButton();
+        if (clicked == nullptr) {
+            return Answer::Cancel;
+        }
+        switch (box.buttonRole(clicked)) {
+            case QMessageBox::AcceptRole:
+                return Answer::Replace;
+            case QMessageBox::ActionRole:
+                return Answer::Skip;
+            default:
+                return Answer::Cancel;
+        }
     }
     if (buttons == Buttons::RestoreDiscard) {
         // Escape or the close box leaves the question for the next start.
@@ -237,6 +265,79 @@ std::optional<std::string> QtPrompter::saveFile(const SaveDialogRequest& request
         return std::nullopt;
     }
     return chosen.first().toStdString();
+}
+
+std::optional<std::string> QtPrompter::openFile(const OpenDialogRequest& request) {
+    if (m_dismissed) {
+        return std::nullopt;
+    }
+    refreshWindows();
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("openFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Opening a file deletes and renames nothing.
+    dialog.setOption(QFileDialog::ReadOnly);
+    dialog.setWindowTitle(toQt(request.title));
+    dialog.setNameFilter(nameFilters(request.filter));
+    if (!request.initialDirectory.empty()) {
+        dialog.setDirectory(toQt(request.initialDirectory));
+    }
+    if (run(dialog) != QDialog::Accepted || m_dismissed) {
+        return std::nullopt;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen.first().toStdString();
+}
+
+bool QtPrompter::previewRows(const RowPreview& preview) {
+    if (m_dismissed) {
+        return false;
+    }
+    refreshWindows();
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("rowPreviewWindow"));
+    dialog.setWindowTitle(toQt(preview.title));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QLabel(toQt(preview.text), &dialog);
+    text->setObjectName(QStringLiteral("previewText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto* rows = new QTreeWidget(&dialog);
+    rows->setObjectName(QStringLiteral("previewRows"));
+    rows->setRootIsDecorated(false);
+    rows->setAlternatingRowColors(true);
+    rows->setWordWrap(true);
+    rows->setHeaderLabels({QStringLiteral("Player"), QStringLiteral("Check")});
+    const QColor errorColour(170, 0, 0);
+    for (const RowPreview::Row& row : preview.rows) {
+        auto* item = new QTreeWidgetItem(rows, {toQt(row.name), toQt(row.status)});
+        item->setToolTip(1, toQt(row.status));
+        if (!row.ok) {
+            item->setForeground(0, errorColour);
+            item->setForeground(1, errorColour);
+        }
+    }
+    rows->header()->setStretchLastSection(true);
+    rows->resizeColumnToContents(0);
+    rows->setColumnWidth(0, std::min(rows->columnWidth(0) + 16, 260));
+    layout->addWidget(rows, 1);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* accept = buttons->addButton(toQt(preview.accept), QDialogButtonBox::AcceptRole);
+    accept->setObjectName(QStringLiteral("previewAcceptButton"));
+    accept->setEnabled(preview.canAccept);
+    accept->setDefault(preview.canAccept);
+    buttons->addButton(QDialogButtonBox::Cancel)
+        ->setObjectName(QStringLiteral("previewCancelButton"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(760, 460);
+    return run(dialog) == QDialog::Accepted && !m_dismissed;
 }
 
 void QtPrompter::beginProgress(const std::string& title, const std::string& text,

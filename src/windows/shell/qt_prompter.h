@@ -31,6 +31,8 @@ public:
                       const std::string& defaultAnswer,
                       InputPlacement placement = InputPlacement::Default) override;
     std::optional<std::string> saveFile(const SaveDialogRequest& request) override;
+    std::optional<std::string> openFile(const OpenDialogRequest& request) override;
+    bool previewRows(const RowPreview& preview) override;
     void beginProgress(const std::string& title, const std::string& text,
                        std::function<void()> cancel) override;
     void endProgress() override;

@@ -62,6 +62,31 @@ TEST(TextFile, WritingOntoADirectoryOrIntoAMissingOneFails) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("sub")));
 }
 
+// Many files of one folder at once: each written whole or failed alone, an existing one
+// replaced, and no temporary left behind.
+TEST(TextFile, WritesManyFilesOfAFolderEachWhole) {
+    TempDir dir;
+    writeBytes(dir.file("Ann.bkt"), "old");
+    std::filesystem::create_directory(dir.file("Cy.bkt"));
+    const std::vector<FileToWrite> files{
+        {"Ann.bkt", "new Ann"}, {"Bo.bkt", "Bo"}, {"Cy.bkt", "Cy"}, {"Dee.bkt", ""}};
+    const std::vector<std::error_code> errors = writeFolderFilesAtomic(dir.path(), files);
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_FALSE(errors[0]);
+    EXPECT_FALSE(errors[1]);
+    EXPECT_EQ(errors[2], std::errc::is_a_directory);
+    EXPECT_FALSE(errors[3]);
+    EXPECT_EQ(readBytes(dir.file("Ann.bkt")), "new Ann");
+    EXPECT_EQ(readBytes(dir.file("Bo.bkt")), "Bo");
+    EXPECT_EQ(readBytes(dir.file("Dee.bkt")), "");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("Cy.bkt")));
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"Ann.bkt", "Bo.bkt", "Cy.bkt", "Dee.bkt"}));
+}
+
 TEST(TextFile, ReadErrorsCarryTheSystemsReason) {
     TempDir dir;
     std::string bytes;
