@@ -440,10 +440,10 @@ void appendPicksRow(std::string& out, std::string_view name,
     out += "\r\n";
 }
 
-std::string picksCsv(const std::vector<PlayerPicks>& players) {
+std::string picksCsv(const std::vector<TableBracket>& players) {
     std::string out = picksCsvHeader();
     std::array<std::string_view, kPickGameCount> picks;
-    for (const PlayerPicks& player : players) {
+    for (const TableBracket& player : players) {
         std::copy(player.slots.begin() + kFirstRoundSlots, player.slots.end(), picks.begin());
         appendPicksRow(out, player.name, picks);
     }
@@ -451,7 +451,7 @@ std::string picksCsv(const std::vector<PlayerPicks>& players) {
 }
 
 std::string pickSheetCsv(const BracketSlots& initial) {
-    PlayerPicks example{"Your name", initial};
+    TableBracket example{"Your name", initial};
     for (int slot = kFirstRoundSlots; slot < kSlotCount; ++slot) {
         example.slots[slot] = example.slots[2 * (slot - kFirstRoundSlots)];
     }

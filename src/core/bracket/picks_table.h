@@ -86,7 +86,7 @@ struct PicksTable {
 [[nodiscard]] PicksTable readPicksTable(std::string_view bytes, const BracketSlots& initial);
 
 // One player's bracket for a table of picks.
-struct PlayerPicks {
+struct TableBracket {
     std::string name;
     BracketSlots slots;
 };
@@ -95,7 +95,7 @@ struct PlayerPicks {
 // LF line ends, the header with the games' labels, then one row per player. Read back
 // with readPicksTable against the same initial bracket, each row gives the player's
 // bracket again.
-[[nodiscard]] std::string picksCsv(const std::vector<PlayerPicks>& players);
+[[nodiscard]] std::string picksCsv(const std::vector<TableBracket>& players);
 
 // The same table made row by row, for a caller that holds the picks elsewhere: the byte
 // order mark and the header, then each player's row appended.

@@ -15,6 +15,7 @@
 #include "flows/bracket/bracket_file.h"
 #include "flows/program/file_input_error.h"
 #include "flows/scoring/standings_flow.h"
+#include "flows/scoring/standings_page.h"
 
 namespace pelmora {
 
@@ -216,7 +217,7 @@ Outcome<std::string> exportStandings(Prompter& prompter, const std::string& pool
     if (!pool) {
         return pool.error();
     }
-    const Standings standings = computeStandings(pool->results, pool->players, pool->points);
+    const Standings standings = computeStandings(pool->results, pool->picks, pool->points);
     if (standings.error) {
         return ShownError{standingsErrorMessage(standings.error)};
     }
@@ -224,10 +225,10 @@ Outcome<std::string> exportStandings(Prompter& prompter, const std::string& pool
         "\xEF\xBB\xBF" + csvLine({kPlayerColumn, "Score", "Max possible", "Chance", "Eliminated"});
     for (const std::size_t i : standingsOrder(standings)) {
         const StandingsRow& row = standings.rows[i];
-        char chance[32];
-        std::snprintf(chance, sizeof chance, "%.1f %%", row.chance * 100);
+        // As the table shows it, without the standard error: "< 0.1 %" for a chance too
+        // small to show and for one not proven to be none.
         out += csvLine({row.name, std::to_string(row.score), std::to_string(row.maxPossible),
-                        chance, row.eliminated ? "yes" : "no"});
+                        chanceText(row, true), row.eliminated ? "yes" : "no"});
     }
     return out;
 }

@@ -50,11 +50,11 @@ TEST(GameLabel, NamesEachGameByItsRoundAndPlace) {
 TEST(PicksTable, ExportReadsBackAsTheSameBrackets) {
     const BracketSlots initial = awkwardInitial();
     std::mt19937 random(20260313);
-    std::vector<PlayerPicks> players;
+    std::vector<TableBracket> players;
     const char* names[] = {"Ann", "Zoë, the 2nd", " leading blank kept out", "O'Neil", "x,y,z"};
     for (int i = 0; i < 40; ++i) {
-        PlayerPicks player{std::string(names[i % 5]) + std::to_string(i),
-                           test::randomPicks(random)};
+        TableBracket player{std::string(names[i % 5]) + std::to_string(i),
+                            test::randomPicks(random)};
         std::copy_n(initial.begin(), kFirstRoundSlots, player.slots.begin());
         // The random picks are of the Tn teams; the names are the initial bracket's.
         for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
