@@ -138,16 +138,24 @@ OutcomeScorer<Points>::OutcomeScorer(const OutcomeTree& tree, const std::vector<
     }
 }
 
-// The gain of every player for each team that can win each undecided game.
+// Where each undecided game's vectors begin, one per team that can win it; gives their
+// number.
 template <class Points>
-void OutcomeScorer<Points>::fillGains(const std::vector<PickIds>& picks,
-                                      const SlotPoints& slotPoints) {
+std::size_t OutcomeScorer<Points>::placeGainVectors() {
     m_gainAt.resize(m_depth);
     std::size_t vectors = 0;
     for (int d = 0; d < m_depth; ++d) {
         m_gainAt[d] = vectors;
         vectors += m_tree.candidates[m_tree.undecided[d]].size();
     }
+    return vectors;
+}
+
+// The gain of every player for each team that can win each undecided game.
+template <class Points>
+void OutcomeScorer<Points>::fillGains(const std::vector<PickIds>& picks,
+                                      const SlotPoints& slotPoints) {
+    const std::size_t vectors = placeGainVectors();
     m_gains.assign(vectors * m_padded, Total{0});
     for (int d = 0; d < m_depth; ++d) {
         const int slot = m_tree.undecided[d];
@@ -171,12 +179,7 @@ void OutcomeScorer<Points>::fillGains(const std::vector<PickIds>& picks,
 template <class Points>
 void OutcomeScorer<Points>::fillSteps(const std::vector<PickIds>& picks,
                                       const SlotPoints& slotPoints) {
-    m_gainAt.resize(m_depth);
-    std::size_t vectors = 0;
-    for (int d = 0; d < m_depth; ++d) {
-        m_gainAt[d] = vectors;
-        vectors += m_tree.candidates[m_tree.undecided[d]].size();
-    }
+    const std::size_t vectors = placeGainVectors();
     m_gains.assign(vectors * m_padded, Total{0});
     m_halves.assign(vectors * m_padded, Total{0});
     m_later.assign(vectors * m_padded, Total{0});

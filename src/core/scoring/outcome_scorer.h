@@ -192,6 +192,7 @@ private:
     }
 
     void addOnto(Total* out, const Total* gain) const;
+    std::size_t placeGainVectors();
     void fillGains(const std::vector<PickIds>& picks, const SlotPoints& slotPoints);
     void fillSteps(const std::vector<PickIds>& picks, const SlotPoints& slotPoints);
     void fillStartTotals(const std::vector<PickIds>& picks, const SlotPoints& slotPoints,

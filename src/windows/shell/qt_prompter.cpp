@@ -257,6 +257,10 @@ std::optional<std::string> QtPrompter::saveFile(const SaveDialogRequest& request
     refreshWindows();
     QFileDialog dialog(QApplication::activeWindow());
     configureSaveDialog(dialog, request);
+    return chosenFile(dialog);
+}
+
+std::optional<std::string> QtPrompter::chosenFile(QFileDialog& dialog) {
     if (run(dialog) != QDialog::Accepted || m_dismissed) {
         return std::nullopt;
     }
@@ -283,14 +287,7 @@ std::optional<std::string> QtPrompter::openFile(const OpenDialogRequest& request
     if (!request.initialDirectory.empty()) {
         dialog.setDirectory(toQt(request.initialDirectory));
     }
-    if (run(dialog) != QDialog::Accepted || m_dismissed) {
-        return std::nullopt;
-    }
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) {
-        return std::nullopt;
-    }
-    return chosen.first().toStdString();
+    return chosenFile(dialog);
 }
 
 bool QtPrompter::previewRows(const RowPreview& preview) {

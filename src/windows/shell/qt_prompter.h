@@ -53,6 +53,8 @@ private:
     void refreshWindows();
     // Runs the dialog, open to dismissAll() meanwhile; QDialog's result.
     int run(QDialog& dialog);
+    // Runs a file dialog: the file chosen, or nothing when cancelled or dismissed.
+    std::optional<std::string> chosenFile(QFileDialog& dialog);
 
     std::function<void()> m_refreshWindows;
     const DisplayState* m_display;
