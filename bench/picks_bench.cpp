@@ -4,6 +4,7 @@
 // write the table).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -50,12 +51,16 @@ public:
             (void)writeFileAtomic(file(dir, "initial.bkt"), bracketFileBytes(initial));
             (void)writeFileAtomic(file(dir, "results.bkt"), bracketFileBytes(results));
         }
+        std::vector<std::string> bytes;
+        std::vector<FileToWrite> players;
+        bytes.reserve(kPlayers);
         for (int p = 0; p < kPlayers; ++p) {
             BracketSlots picks = initial;
             playOut(picks);
-            (void)writeFileAtomic(file("pool", "Player " + std::to_string(p) + ".bkt"),
-                                  bracketFileBytes(picks));
+            bytes.push_back(bracketFileBytes(picks));
+            players.push_back({"Player " + std::to_string(p) + ".bkt", bytes.back()});
         }
+        (void)writeFolderFilesAtomic(pool(), players);
         test::FakePrompter prompter;
         m_table = *exportPicks(prompter, pool());
         (void)writeFileAtomic(csv(), m_table);
@@ -83,13 +88,80 @@ private:
     BracketSlots m_initial{};
 };
 
+std::string readBytesOf(const std::string& path) {
+    std::string bytes;
+    (void)readFileBytes(path, bytes);
+    return bytes;
+}
+
 GeneratedPool& generatedPool() {
     static GeneratedPool pool;
     return pool;
 }
 
-// `pelmora import INTO picks.csv --replace`: every row read, checked and written.
+// A pool folder with the initial and results brackets alone, for one import.
+std::string freshPool(const GeneratedPool& pool, int run) {
+    const std::string dir = pool.file("", "fresh-" + std::to_string(run));
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"initial.bkt", "results.bkt"}) {
+        std::filesystem::copy_file(pool.file("into", name), dir + "/" + name);
+    }
+    return dir;
+}
+
+// `pelmora import POOL picks.csv` into a pool without players: every row read, checked and
+// written, each bracket whole or not at all.
 void BM_ImportPicks(benchmark::State& state) {
+    GeneratedPool& pool = generatedPool();
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string dir = freshPool(pool, run++);
+        state.ResumeTiming();
+        auto table = readPicksFile(dir, pool.csv());
+        const ImportSummary summary =
+            importPicks(dir, pool.csv(), *table, ExistingPlayer::Keep, false);
+        if (summary.written.size() != static_cast<std::size_t>(kPlayers)) {
+            state.SkipWithError("not every row was written");
+        }
+        state.PauseTiming();
+        std::filesystem::remove_all(dir);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportPicks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the file system itself takes to make as many files of a bracket's size, each
+// opened, written and closed, with no temporary, no rename and no flush: the floor of any
+// import.
+void BM_PlainFileCreation(benchmark::State& state) {
+    GeneratedPool& pool = generatedPool();
+    const std::string bytes = readBytesOf(pool.file("pool", "Player 0.bkt"));
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string dir = freshPool(pool, run++);
+        state.ResumeTiming();
+        for (int p = 0; p < kPlayers; ++p) {
+            const std::string path = dir + "/Player " + std::to_string(p) + ".bkt";
+            std::FILE* file = std::fopen(path.c_str(), "wb");
+            if (file == nullptr ||
+                std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+                state.SkipWithError("a file could not be made");
+            }
+            if (file != nullptr) {
+                std::fclose(file);
+            }
+        }
+        state.PauseTiming();
+        std::filesystem::remove_all(dir);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PlainFileCreation)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `pelmora import INTO picks.csv --replace` where every player has a bracket already.
+void BM_ImportPicksReplacing(benchmark::State& state) {
     GeneratedPool& pool = generatedPool();
     for (auto _ : state) {
         auto table = readPicksFile(pool.into(), pool.csv());
@@ -100,7 +172,7 @@ void BM_ImportPicks(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_ImportPicks)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportPicksReplacing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The check alone: the table read and every pick of every row checked, nothing written.
 void BM_CheckPicks(benchmark::State& state) {

@@ -172,7 +172,7 @@ const std::vector<LineCommand>& commands() {
          "file -o names: every player's picks (--picks, the default), which import reads "
          "back as the same brackets; a pick sheet, the header and one example row "
          "(--sheet); or the standings, score, max possible, chance and eliminated "
-         "(--standings).",
+         "(--standings; the scores alone where no standings can be worked out).",
          runExport},
     };
     return table;

@@ -9,6 +9,7 @@
 #include "core/bracket/picks_table.h"
 #include "core/bracket/text_file.h"
 #include "flows/bracket/bracket_file.h"
+#include "flows/bracket/picks_transfer.h"
 #include "support/bracket_builders.h"
 #include "support/temp_dir.h"
 
@@ -275,6 +276,36 @@ TEST(PicksCommands, ExportsAPickSheetAndTheStandings) {
     EXPECT_EQ(records.records[2].cells[0], "Bo");
     EXPECT_EQ(records.records[2].cells[3], "0.0 %");
     EXPECT_EQ(records.records[2].cells[4], "yes");
+}
+
+// Points under which some way the open games can end takes a score out of range, while
+// every score as the results stand is fine: the scores alone, with a warning.
+TEST(PicksCommands, StandingsThatCannotBeWorkedOutExportTheScoresAlone) {
+    Pool pool;
+    TempDir dir;
+    // 35200 after a first round all right, back to 17600 after the second.
+    writeBytes(pool.file("settings.bkt"), "1100\r\n-1100\r\n0\r\n0\r\n0\r\n0\r\n");
+    BracketSlots ann = pool.initial();
+    for (int s = kFirstRoundSlots; s < kSlotCount; ++s) {
+        ann[s] = ann[2 * (s - kFirstRoundSlots)];
+    }
+    BracketSlots results = pool.initial();
+    results[64] = ann[64];  // the one game played: Ann is right, Bo wrong
+    writeBytes(pool.file("results.bkt"), bracketFileBytes(results));
+    BracketSlots bo = ann;
+    bo[64] = pool.initial()[1];
+    pool.addPlayer("Bo", bo);
+    pool.addPlayer("Ann", ann);
+    const CommandRun standings =
+        run({"export", q(pool.path()), "--standings", "-o", q(dir.file("s.csv"))});
+    EXPECT_EQ(standings.status, 0) << standings.err;
+    EXPECT_EQ(standings.err,
+              "pelmora: warning: " + pool.path() + ": " + kStandingsBeyondRange + "\n");
+    const CsvRecords records = readCsvRecords(readBytes(dir.file("s.csv")));
+    ASSERT_EQ(records.records.size(), 3u);
+    EXPECT_THAT(records.records[0].cells, ::testing::ElementsAre("Player", "Score"));
+    EXPECT_THAT(records.records[1].cells, ::testing::ElementsAre("Ann", "1100"));
+    EXPECT_THAT(records.records[2].cells, ::testing::ElementsAre("Bo", "0"));
 }
 
 }  // namespace

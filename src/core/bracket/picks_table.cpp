@@ -235,7 +235,7 @@ void checkPicks(PicksRow& row, const CsvRecord& record, const std::vector<int>& 
                                                                    : kNoPick;
         if (spelled != kNoPick) {
             picked[slot] = spelled;
-            row.slots[slot] = initial[spelled];
+            row.picks[slot - kFirstRoundSlots] = static_cast<std::int8_t>(spelled);
             continue;
         }
         const auto key = foldedTeam(cell);
@@ -251,7 +251,7 @@ void checkPicks(PicksRow& row, const CsvRecord& record, const std::vector<int>& 
                                        [&](int team) { return team == upper || team == lower; });
         if (sent != candidates.end()) {
             picked[slot] = *sent;
-            row.slots[slot] = initial[*sent];
+            row.picks[slot - kFirstRoundSlots] = static_cast<std::int8_t>(*sent);
             continue;
         }
         picked[slot] = kWrongPick;
@@ -282,6 +282,17 @@ void checkPicks(PicksRow& row, const CsvRecord& record, const std::vector<int>& 
 }
 
 }  // namespace
+
+BracketSlots PicksRow::bracket(const BracketSlots& initial) const {
+    BracketSlots slots;
+    std::copy_n(initial.begin(), kFirstRoundSlots, slots.begin());
+    for (int game = 0; game < kPickGameCount; ++game) {
+        if (picks[game] != kNoTeam) {
+            slots[kFirstRoundSlots + game] = initial[picks[game]];
+        }
+    }
+    return slots;
+}
 
 std::string gameLabel(int slot) {
     if (slot == kChampionSlot) {
@@ -343,6 +354,7 @@ CsvRecords readCsvRecords(std::string_view bytes) {
 
 PicksTable readPicksTable(std::string_view bytes, const BracketSlots& initial) {
     PicksTable table;
+    table.initial = initial;
     CsvRecords csv = readCsvRecords(bytes);
     if (csv.problem) {
         table.problem = csv.problem;
@@ -372,7 +384,7 @@ PicksTable readPicksTable(std::string_view bytes, const BracketSlots& initial) {
         PicksRow& row = table.rows.emplace_back();
         row.line = record.line;
         row.player = std::string(trimmed(record.cells.front()));
-        std::copy_n(initial.begin(), kFirstRoundSlots, row.slots.begin());
+        row.picks.fill(kNoTeam);
         if (std::string problem = playerProblem(row.player); !problem.empty()) {
             row.errors.push_back(std::move(problem));
         } else if (const auto [it, fresh] = lineOfName.emplace(row.player, row.line); !fresh) {

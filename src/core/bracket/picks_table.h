@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +21,8 @@ namespace pelmora {
 
 inline constexpr const char* kPlayerColumn = "Player";
 inline constexpr int kPickGameCount = kSlotCount - kFirstRoundSlots;
+// No team: a game without a pick.
+inline constexpr std::int8_t kNoTeam = -1;
 
 // The label of the game whose winner stands in pick slot `slot` (64-126): "Round of 32 –
 // game 1" for slot 64, "Round of 16 – game 1" for slot 96, "Quarterfinals – game N",
@@ -52,21 +56,26 @@ struct CsvRecords {
 struct PicksRow {
     int line = 0;        // the line of the file the row begins on
     std::string player;  // the name in the Player column, blanks around it dropped
-    // The bracket the row makes: the initial bracket's teams, then the picks as the
-    // initial bracket spells them; empty where the row picks nothing.
-    BracketSlots slots;
+    // The team the row picks in each game (slot 64 + i): the first-round slot of the
+    // team, 0-63, or kNoTeam where the row picks nothing or what it picks is wrong.
+    std::array<std::int8_t, kPickGameCount> picks{};
     // What keeps the row from being imported, each naming the game and the cell; and
     // what does not (games without a pick).
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
 
     [[nodiscard]] bool ok() const { return errors.empty(); }
+
+    // The bracket the row makes: the initial bracket's teams, then the picks as the
+    // initial bracket spells them; empty where the row picks nothing.
+    [[nodiscard]] BracketSlots bracket(const BracketSlots& initial) const;
 };
 
 // A whole table: its rows in file order, or what keeps the whole file from being read
 // (no CSV, no header, a column nobody knows, no row of players).
 struct PicksTable {
     std::vector<PicksRow> rows;
+    BracketSlots initial;  // the bracket the rows were checked against
     std::optional<CsvProblem> problem;
 
     [[nodiscard]] bool ok() const { return !problem; }

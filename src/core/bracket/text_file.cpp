@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -346,62 +347,118 @@ std::error_code writeFileAtomic(const std::string& path, std::string_view bytes,
     return writeNamed(dir, base, path, bytes);
 }
 
+namespace {
+
+// Random letters and digits over `text` from `from` on, drawn from `state` (a xorshift
+// generator seeded once from the system's random source), for the many temporaries of one
+// writeFolderFilesAtomic: a name that is taken all the same is drawn again.
+void fillFromState(std::string& text, std::size_t from, std::uint64_t& state) {
+    static constexpr char kChars[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (std::size_t i = from; i < text.size(); ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        text[i] = kChars[(state >> 32) % (sizeof kChars - 1)];
+    }
+}
+
+std::uint64_t randomSeed() {
+    std::uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) < 0) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        seed = static_cast<std::uint64_t>(now.tv_nsec) ^
+               (static_cast<std::uint64_t>(now.tv_sec) << 30);
+    }
+    return seed | 1;  // never 0, which xorshift keeps
+}
+
+// Runs `work(first, end)` over [0, count) on two threads, the calling one among them,
+// each taking one half; no thread outlives the call.
+template <class Work>
+void onTwoThreads(std::size_t count, const Work& work) {
+    constexpr std::size_t kEnoughForTwo = 64;
+    if (count < kEnoughForTwo) {
+        work(std::size_t{0}, count);
+        return;
+    }
+    const std::size_t half = count / 2;
+    std::thread other([&work, half, count] { work(half, count); });
+    work(std::size_t{0}, half);
+    other.join();
+}
+
+}  // namespace
+
 std::vector<std::error_code> writeFolderFilesAtomic(const std::string& folder,
                                                     const std::vector<FileToWrite>& files) {
     std::vector<std::error_code> errors(files.size());
     const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     removeStaleTemporaries(dir);
-    // Every file's bytes into a temporary of its own, unflushed.
-    std::vector<std::string> temporaries(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        std::string temp = temporaryName(dir, files[i].name);
-        // A fresh name, made once more when taken; the mode is what the umask leaves.
-        const auto openFresh = [&temp] {
-            fillRandom(temp, temp.size() - 6);
-            return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        };
-        int opened = openFresh();
-        if (opened < 0 && errno == EEXIST) {
-            opened = openFresh();
-        }
-        Fd fd(opened);
-        if (fd.get() < 0) {
-            errors[i] = lastError();
-            continue;
-        }
-        if (auto error = writeAll(fd.get(), files[i].bytes)) {
-            errors[i] = error;
-        } else if (::close(fd.release()) != 0) {
-            errors[i] = lastError();
-        }
-        if (errors[i]) {
-            ::unlink(temp.c_str());
-            continue;
-        }
-        temporaries[i] = std::move(temp);
-    }
-    // One flush of the folder's file system for them all, before any takes a name.
+    // The names are looked up in the open folder, not from the root each time.
     Fd folderFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd.get() < 0 || ::syncfs(folderFd.get()) != 0) {
+    if (folderFd.get() < 0) {
+        errors.assign(files.size(), lastError());
+        return errors;
+    }
+    const int at = folderFd.get();
+    const std::string pid = std::to_string(::getpid());
+    // Every file's bytes into a temporary of its own, unflushed, on two threads.
+    std::vector<std::string> temporaries(files.size());
+    onTwoThreads(files.size(), [&](std::size_t first, std::size_t end) {
+        std::uint64_t state = randomSeed();
+        for (std::size_t i = first; i < end; ++i) {
+            std::string temp = "." + files[i].name + std::string(kTempMarker) + pid + "-XXXXXX";
+            // A fresh name, drawn again while taken; the mode is what the umask leaves.
+            int opened = -1;
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                fillFromState(temp, temp.size() - 6, state);
+                opened = ::openat(at, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (opened >= 0 || errno != EEXIST) {
+                    break;
+                }
+            }
+            Fd fd(opened);
+            if (fd.get() < 0) {
+                errors[i] = lastError();
+                continue;
+            }
+            if (auto error = writeAll(fd.get(), files[i].bytes)) {
+                errors[i] = error;
+            } else if (::close(fd.release()) != 0) {
+                errors[i] = lastError();
+            }
+            if (errors[i]) {
+                ::unlinkat(at, temp.c_str(), 0);
+                continue;
+            }
+            temporaries[i] = std::move(temp);
+        }
+    });
+    // One flush of the folder's file system for them all, before any takes a name.
+    if (::syncfs(at) != 0) {
         const auto error = lastError();
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (!temporaries[i].empty()) {
-                ::unlink(temporaries[i].c_str());
+                ::unlinkat(at, temporaries[i].c_str(), 0);
                 errors[i] = error;
             }
         }
         return errors;
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (temporaries[i].empty()) {
-            continue;
+    onTwoThreads(files.size(), [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            if (temporaries[i].empty()) {
+                continue;
+            }
+            if (::renameat(at, temporaries[i].c_str(), at, files[i].name.c_str()) != 0) {
+                errors[i] = lastError();
+                ::unlinkat(at, temporaries[i].c_str(), 0);
+            }
         }
-        if (::rename(temporaries[i].c_str(), (dir + files[i].name).c_str()) != 0) {
-            errors[i] = lastError();
-            ::unlink(temporaries[i].c_str());
-        }
-    }
-    ::fsync(folderFd.get());
+    });
+    ::fsync(at);
     return errors;
 }
 

@@ -40,13 +40,16 @@ std::string bracketPath(const AppState& state, const std::string& name) {
     return poolFile(state, name + std::string(kBracketExtension));
 }
 
+std::string bracketFileLine(const std::string& name) {
+    return encodeLines({quoteIfNeeded(name)});
+}
+
 std::string bracketFileBytes(const BracketSlots& slots) {
-    std::vector<std::string> lines;
-    lines.reserve(slots.size());
+    std::string bytes;
     for (const auto& name : slots) {
-        lines.push_back(quoteIfNeeded(name));
+        bytes += bracketFileLine(name);
     }
-    return encodeLines(lines);
+    return bytes;
 }
 
 void saveBkt(Context& ctx, const std::string& name) {

@@ -24,6 +24,10 @@ inline constexpr const char* kNotFilledOut =
 // The 127 slots as the bracket file holds them: one line each, CR LF, Windows-1252.
 [[nodiscard]] std::string bracketFileBytes(const BracketSlots& slots);
 
+// One line of a bracket file, holding `name`, with its line end: bracketFileBytes is the
+// lines of the slots one after the other.
+[[nodiscard]] std::string bracketFileLine(const std::string& name);
+
 // Saves the bracket on show as `name` in the current pool directory.
 void saveBkt(Context& ctx, const std::string& name);
 

@@ -9,6 +9,7 @@
 #include "core/bracket/pool_files.h"
 #include "core/bracket/text.h"
 #include "core/bracket/text_file.h"
+#include "flows/bracket/bracket_file.h"
 #include "flows/bracket/picks_transfer.h"
 #include "flows/print/draw_bracket.h"
 #include "flows/print/printer_port.h"
@@ -22,6 +23,7 @@ constexpr const char* kExportPicksTitle = "Export Picks";
 constexpr const char* kExportStandingsTitle = "Export Standings";
 constexpr const char* kExportPickSheetTitle = "Export Pick Sheet";
 constexpr const char* kPickSheetName = "Pick Sheet";
+constexpr const char* kPickSheetNameLine = "Name: ______________________";
 // What a pick slot of the printed pick sheet holds: blanks as wide as a long team name, so
 // that its box leaves room to write the pick in.
 constexpr std::size_t kWriteInBlanks = 34;
@@ -119,6 +121,8 @@ std::string writePickSheetPdf(Context& ctx, const BracketSlots& initial, const s
     std::fill(sheet.slots.begin() + kFirstRoundSlots, sheet.slots.end(),
               std::string(kWriteInBlanks, ' '));
     sheet.setBracketName(kPickSheetName);
+    // Where the score of a bracket stands, the player writes the name.
+    sheet.scoreText = kPickSheetNameLine;
     {
         std::unique_ptr<PrintSurface> page =
             ctx.printer->beginPdfFile(Orientation::Landscape, kPickSheetName, temporary);
@@ -198,6 +202,19 @@ void importBrackets(Context& ctx) {
     }
     for (const ShownError& failure : summary.failures) {
         text += "\n" + failure.text;
+    }
+    // The bracket on show, when the import wrote its file: shown afresh, or, with unsaved
+    // picks, kept on show as they are.
+    AppState& state = ctx.state;
+    const bool showsWritten = state.bracketPoolPath == pool && !isReservedName(state.bracketName) &&
+                              std::find(summary.written.begin(), summary.written.end(),
+                                        state.bracketName) != summary.written.end();
+    if (showsWritten && state.unsavedChanges) {
+        text += "\nThe picks on show of " + state.bracketName +
+                " are not saved: they stay on show, and Save Bkt would put them in the place "
+                "of the imported bracket.";
+    } else if (showsWritten) {
+        loadBkt(ctx, state.bracketName);
     }
     ctx.prompter.message(text, Buttons::Ok, kImportBracketsTitle);
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -40,6 +41,35 @@ std::string lineText(int line) {
 
 std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The season report's list as CSV, "Player,Score", from the highest score down and by
+// name; or the failure of a score.
+Outcome<std::string> seasonListCsv(const StandingsPool& pool) {
+    struct Scored {
+        const std::string* name;
+        int score;
+    };
+    std::vector<Scored> scored;
+    BracketSlots picks;
+    for (const PlayerPicks& player : pool.picks.players) {
+        for (int slot = kFirstRoundSlots; slot < kSlotCount; ++slot) {
+            picks[slot] = pool.picks.pick(player, slot);
+        }
+        const ScoreResult result = scoreBracket(picks, pool.results, pool.points);
+        if (result.error) {
+            return ShownError{standingsErrorMessage(result.error)};
+        }
+        scored.push_back({&player.name, result.total});
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
+        return a.score != b.score ? a.score > b.score : *a.name < *b.name;
+    });
+    std::string out = "\xEF\xBB\xBF" + csvLine({kPlayerColumn, "Score"});
+    for (const Scored& row : scored) {
+        out += csvLine({*row.name, std::to_string(row.score)});
+    }
+    return out;
 }
 
 }  // namespace
@@ -132,14 +162,26 @@ ImportSummary importPicks(const std::string& poolDir, const std::string& csvPath
         }
         return summary;
     }
-    // The files are flushed to the disk together, once, rather than one by one.
+    // Each bracket's bytes are put together from the lines of the initial bracket's
+    // teams, made once. The files are flushed to the disk together, once, rather than one
+    // by one.
+    std::string firstRound;
+    std::array<std::string, kFirstRoundSlots> teamLine;
+    for (int team = 0; team < kFirstRoundSlots; ++team) {
+        teamLine[team] = bracketFileLine(table.initial[team]);
+        firstRound += teamLine[team];
+    }
+    const std::string noPickLine = bracketFileLine({});
     std::vector<std::string> contents;
     contents.reserve(toWrite.size());
     std::vector<FileToWrite> files;
     files.reserve(toWrite.size());
     for (const PicksRow* row : toWrite) {
-        contents.push_back(bracketFileBytes(row->slots));
-        files.push_back({row->player + std::string(kBracketExtension), contents.back()});
+        std::string& bytes = contents.emplace_back(firstRound);
+        for (const std::int8_t team : row->picks) {
+            bytes += team == kNoTeam ? noPickLine : teamLine[team];
+        }
+        files.push_back({row->player + std::string(kBracketExtension), bytes});
     }
     const std::vector<std::error_code> errors = writeFolderFilesAtomic(poolDir, files);
     for (std::size_t i = 0; i < toWrite.size(); ++i) {
@@ -218,6 +260,16 @@ Outcome<std::string> exportStandings(Prompter& prompter, const std::string& pool
         return pool.error();
     }
     const Standings standings = computeStandings(pool->results, pool->picks, pool->points);
+    if (standings.error == std::errc::value_too_large) {
+        // Some outcome would take a total beyond what a score can hold, while the totals
+        // as the results stand may all be fine: the season report's list, then.
+        prompter.report({"The standings cannot be worked out for this pool: " +
+                             standingsErrorMessage(standings.error) +
+                             "\nThe table holds the players' scores alone.",
+                         poolDir, kStandingsBeyondRange},
+                        Gravity::Warning);
+        return seasonListCsv(*pool);
+    }
     if (standings.error) {
         return ShownError{standingsErrorMessage(standings.error)};
     }

@@ -67,8 +67,16 @@ struct ImportSummary {
 // The pick sheet of the pool (pickSheetCsv of its initial bracket).
 [[nodiscard]] Outcome<std::string> exportPickSheet(const std::string& poolDir);
 
+// What the command line says when the standings of a pool cannot be worked out and its
+// export holds the scores alone.
+inline constexpr const char* kStandingsBeyondRange =
+    "in some way the open games can end, a score would leave the scores a bracket can have "
+    "(-32768 to 32767), so no standings can be worked out; the table holds the scores alone";
+
 // The standings of the pool as CSV: "Player,Score,Max possible,Chance,Eliminated", one row
 // per player from the first place down, the chance to win in percent with one decimal.
+// Where no standings can be worked out because some outcome would take a score beyond a
+// score's range, the season report's list instead, "Player,Score", with a warning.
 [[nodiscard]] Outcome<std::string> exportStandings(Prompter& prompter, const std::string& poolDir);
 
 // The initial bracket of the pool in `poolDir`.

@@ -74,7 +74,7 @@ TEST(PicksTable, ExportReadsBackAsTheSameBrackets) {
         EXPECT_EQ(row.line, static_cast<int>(i) + 2);
         const std::string name = players[i].name;
         EXPECT_EQ(row.player, name.front() == ' ' ? name.substr(1) : name);
-        EXPECT_EQ(row.slots, players[i].slots) << row.player;
+        EXPECT_EQ(row.bracket(initial), players[i].slots) << row.player;
         EXPECT_EQ(row.warnings.empty(), i % 3 != 0) << row.player;
     }
 }
@@ -178,11 +178,11 @@ TEST(PicksTable, MatchesTeamsWithoutRegardToCaseOrBlanksAndWritesThePoolsSpellin
     ASSERT_EQ(table.rows.size(), 1u);
     const PicksRow& row = table.rows.front();
     EXPECT_THAT(row.errors, IsEmpty());
-    EXPECT_EQ(row.slots[64], "Northfield State");
-    EXPECT_EQ(row.slots[65], "The \"Blue\" Hens");
-    EXPECT_EQ(row.slots[96], "Northfield State");
-    EXPECT_EQ(row.slots[126], "");
-    EXPECT_EQ(row.slots[5], initial[5]);
+    EXPECT_EQ(row.bracket(initial)[64], "Northfield State");
+    EXPECT_EQ(row.bracket(initial)[65], "The \"Blue\" Hens");
+    EXPECT_EQ(row.bracket(initial)[96], "Northfield State");
+    EXPECT_EQ(row.bracket(initial)[126], "");
+    EXPECT_EQ(row.bracket(initial)[5], initial[5]);
     EXPECT_THAT(row.warnings, ElementsAre("60 games have no pick: Round of 32 – game 3, Round of "
                                           "32 – game 4, Round of 32 – game 5, ..."));
 }
@@ -216,7 +216,7 @@ TEST(PicksTable, ReadsByteOrderMarkCrLfInQuotesAndWindows1252) {
         ASSERT_TRUE(table.ok()) << c.what << ": " << table.problem->problem;
         const PicksRow& row = table.rows.back();
         EXPECT_EQ(row.player, c.player) << c.what;
-        EXPECT_EQ(row.slots[c.slot], c.pick) << c.what;
+        EXPECT_EQ(row.bracket(initial)[c.slot], c.pick) << c.what;
         EXPECT_EQ(row.line, c.line) << c.what;
     }
 }
@@ -268,8 +268,8 @@ TEST(PickSheet, IsAHeaderAndAWholeExampleBracket) {
     const PicksRow& row = table.rows.front();
     EXPECT_THAT(row.errors, IsEmpty());
     EXPECT_THAT(row.warnings, IsEmpty());
-    EXPECT_EQ(row.slots[126], "Northfield State");
-    EXPECT_EQ(row.slots[65], "Université Laval");
+    EXPECT_EQ(row.bracket(initial)[126], "Northfield State");
+    EXPECT_EQ(row.bracket(initial)[65], "Université Laval");
 }
 
 }  // namespace

@@ -130,6 +130,43 @@ TEST_F(PicksCommandsTest, ExistingPlayersAreReplacedSkippedOrTheImportStops) {
     }
 }
 
+// The bracket on show, replaced by the import: shown afresh when it holds no unsaved
+// picks; unsaved picks stay on show, never lost, and the summary says so.
+TEST_F(PicksCommandsTest, TheBracketOnShowIsShownAfreshOrKeepsItsUnsavedPicks) {
+    for (const bool unsaved : {false, true}) {
+        SCOPED_TRACE(unsaved);
+        writeBytes(pool.file("Ann.bkt"), bracketFileBytes(bracketWith("T1", "T2", "T1")));
+        loadBkt(t.ctx, "Ann");
+        ASSERT_EQ(t.state.slots[64], "T1");
+        if (unsaved) {
+            t.state.slots[65] = "T3";
+            t.state.unsavedChanges = true;
+        }
+        const BracketSlots onShow = t.state.slots;
+        const std::string csv = elsewhere.file("picks.csv");
+        writeBytes(csv, "Player,64,65,96\r\nAnn,T0,T2,T0\r\n");
+        t.prompter.shown.clear();
+        t.prompter.opens.push_back(csv);
+        t.prompter.answers.push_back(Answer::Replace);
+        importBrackets(t.ctx);
+
+        EXPECT_EQ(readBytes(pool.file("Ann.bkt")), bracketFileBytes(bracketWith("T0", "T2", "T0")));
+        EXPECT_EQ(t.state.bracketName, "Ann");
+        if (unsaved) {
+            EXPECT_EQ(t.state.slots, onShow);
+            EXPECT_TRUE(t.state.unsavedChanges);
+            EXPECT_EQ(t.prompter.messages().back(),
+                      "1 bracket written.\nWritten: Ann.\nThe picks on show of Ann are not "
+                      "saved: they stay on show, and Save Bkt would put them in the place of the "
+                      "imported bracket.");
+        } else {
+            EXPECT_EQ(t.state.slots, bracketWith("T0", "T2", "T0"));
+            EXPECT_FALSE(t.state.unsavedChanges);
+        }
+        t.state.unsavedChanges = false;
+    }
+}
+
 TEST_F(PicksCommandsTest, NothingIsWrittenUnlessTheUserGoesOn) {
     const std::string csv = elsewhere.file("picks.csv");
     writeBytes(csv, "Player,64\r\nAnn,T0\r\n");
@@ -205,6 +242,9 @@ TEST_F(PicksCommandsTest, ExportsTheTablesAndThePickSheetWithItsPdf) {
     EXPECT_THAT(texts, ::testing::Contains("T63"));
     EXPECT_THAT(texts, ::testing::Not(::testing::Contains("T0 ")));
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "T0"), 1);
+    // A line for the player's name where a bracket's score stands.
+    EXPECT_THAT(texts, ::testing::Contains(::testing::StartsWith("Name: ___")));
+    EXPECT_THAT(texts, ::testing::Not(::testing::Contains(::testing::StartsWith("Score"))));
     EXPECT_THAT(t.prompter.messages(),
                 ElementsAre("The pick sheet was saved as " + elsewhere.file("Sheet.CSV") + " and " +
                             elsewhere.file("Sheet.pdf") + "."));
