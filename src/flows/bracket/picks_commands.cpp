@@ -27,6 +27,12 @@ constexpr const char* kPickSheetNameLine = "Name: ______________________";
 // What a pick slot of the printed pick sheet holds: blanks as wide as a long team name, so
 // that its box leaves room to write the pick in.
 constexpr std::size_t kWriteInBlanks = 34;
+// The printed page's settings with a lighter grey behind the names, light enough to write
+// a pick on.
+constexpr BracketDrawSettings kPickSheetSettings{kPageSettings.namePoints,
+                                                 {236, 236, 236},
+                                                 kPageSettings.bracketNamePoints,
+                                                 kPageSettings.scorePoints};
 
 // How many names of existing players the question names before "and N more".
 constexpr std::size_t kNamesShown = 5;
@@ -53,12 +59,13 @@ RowPreview previewOf(const PicksTable& table, const std::string& csvPath,
         for (const std::string& error : row.errors) {
             status += (status.empty() ? "" : "\n") + error;
         }
+        // One line each: what the row is told goes under its OK.
         if (row.ok()) {
             if (std::find(existing.begin(), existing.end(), row.player) != existing.end()) {
-                status += " (a bracket of this name is in the pool already)";
+                status += "\na bracket of this name is in the pool already";
             }
             for (const std::string& warning : row.warnings) {
-                status += " (" + warning + ")";
+                status += "\n" + warning;
             }
             ++okRows;
         }
@@ -130,9 +137,9 @@ std::string writePickSheetPdf(Context& ctx, const BracketSlots& initial, const s
             return ctx.printer->lastDestination();
         }
         page->setFontName("Arial");
-        page->setFontSize(kPageSettings.namePoints);
+        page->setFontSize(kPickSheetSettings.namePoints);
         page->setBold(true);
-        drawBracket(*page, kPageSettings, sheet);
+        drawBracket(*page, kPickSheetSettings, sheet);
         page->endDoc();
     }
     std::string bytes;

@@ -321,7 +321,7 @@ bool QtPrompter::previewRows(const RowPreview& preview) {
     }
     rows->header()->setStretchLastSection(true);
     rows->resizeColumnToContents(0);
-    rows->setColumnWidth(0, std::min(rows->columnWidth(0) + 16, 260));
+    rows->setColumnWidth(0, std::min(rows->columnWidth(0) + 16, 240));
     layout->addWidget(rows, 1);
     auto* buttons = new QDialogButtonBox(&dialog);
     QPushButton* accept = buttons->addButton(toQt(preview.accept), QDialogButtonBox::AcceptRole);
@@ -333,7 +333,7 @@ bool QtPrompter::previewRows(const RowPreview& preview) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    dialog.resize(760, 460);
+    dialog.resize(900, 480);
     return run(dialog) == QDialog::Accepted && !m_dismissed;
 }
 

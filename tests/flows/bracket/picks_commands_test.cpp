@@ -69,8 +69,8 @@ TEST_F(PicksCommandsTest, ThePreviewListsEveryRowAndImportWritesTheRowsWithoutEr
     ASSERT_EQ(preview.rows.size(), 3u);
     EXPECT_EQ(preview.rows[0].name, "Line 2: Ann");
     EXPECT_EQ(preview.rows[0].status,
-              "OK (60 games have no pick: Round of 32 – game 3, Round of 32 – game 4, Round of "
-              "32 – game 5, ...)");
+              "OK\n60 games have no pick: Round of 32 – game 3, Round of 32 – game 4, Round of "
+              "32 – game 5, ...");
     EXPECT_EQ(preview.rows[1].name, "Line 3: Bo");
     EXPECT_EQ(preview.rows[1].status,
               "Round of 16 – game 1: T3 did not win its earlier game in this row");
@@ -122,8 +122,8 @@ TEST_F(PicksCommandsTest, ExistingPlayersAreReplacedSkippedOrTheImportStops) {
         EXPECT_EQ(t.prompter.messages(), c.messages);
         ASSERT_EQ(t.prompter.shown[2].buttons, Buttons::ReplaceSkipCancel);
         EXPECT_EQ(t.prompter.previewsShown.back().rows[0].status,
-                  "OK (a bracket of this name is in the pool already) (60 games have no pick: "
-                  "Round of 32 – game 3, Round of 32 – game 4, Round of 32 – game 5, ...)");
+                  "OK\na bracket of this name is in the pool already\n60 games have no pick: "
+                  "Round of 32 – game 3, Round of 32 – game 4, Round of 32 – game 5, ...");
         EXPECT_EQ(readBytes(pool.file("Ann.bkt")),
                   bracketFileBytes(c.annReplaced ? bracketWith("T0", "T2", "T0") : before));
         EXPECT_EQ(std::filesystem::exists(pool.file("Bo.bkt")), c.boWritten);
