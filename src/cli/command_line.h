@@ -24,6 +24,7 @@ struct CommandLine {
     std::optional<std::string> season;   // --season NAME
     bool keepDisplay = false;            // --keep-display
     bool json = false;                   // --json
+    std::vector<std::string> assumedWinners;  // --assume TEAM, in order
     bool replace = false;                // --replace
     bool skipExisting = false;           // --skip-existing
     bool dryRun = false;                 // --dry-run

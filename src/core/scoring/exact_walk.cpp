@@ -55,6 +55,7 @@ void ExactWalk<Points>::walkJob(const std::vector<int>& job, Tally<Points>& tall
     for (int d = 0; d < top; ++d) {
         const int slot = m_tree.undecided[d];
         winner[slot] = m_tree.candidates[slot][job[d]];
+        tally.path[d] = m_scorer.resultOf(d, job[d]);
         m_scorer.step(d, job[d], tally, m_scorer.allBlocks());
     }
     walk(top, winner, tally, m_scorer.allBlocks(), cancel);
@@ -88,6 +89,7 @@ void ExactWalk<Points>::walk(int d, Winners& winner, Tally<Points>& tally, Block
         blocks = m_scorer.prune(d, tally, blocks);
     }
     forEachCandidate(m_tree, m_tree.undecided[d], winner, [&](int c) {
+        tally.path[d] = m_scorer.resultOf(d, c);
         m_scorer.step(d, c, tally, blocks);
         walk(d + 1, winner, tally, blocks, cancel);
     });
