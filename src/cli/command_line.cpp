@@ -74,7 +74,8 @@ int runScore(const CommandLine& line, std::ostream& out, std::ostream& err) {
     return prompter.told() == 0 ? 0 : 1;
 }
 
-// `pelmora standings POOLDIR [--json] [--assume TEAM]...`: who can still win the pool, and how likely.
+// `pelmora standings POOLDIR [--json] [--assume TEAM]...`: who can still win the pool, and how
+// likely.
 int runStandings(const CommandLine& line, std::ostream& out, std::ostream& err) {
     ConsolePrompter prompter(err);
     // No settings store, no display: the pool's own files alone.
@@ -385,8 +386,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         if (line.season) {
             return mistake("The option --season goes with a command.");
         }
-        for (const char* option :
-             {kJson, kAssume, kReplace, kSkipExisting, kDryRun, kSheet, kPicks, kStandings, kOutput}) {
+        for (const char* option : {kJson, kAssume, kReplace, kSkipExisting, kDryRun, kSheet, kPicks,
+                                   kStandings, kOutput}) {
             if (parser.isSet(option)) {
                 return mistake("The option " + dashed(option) + " goes with a command.");
             }

@@ -47,8 +47,8 @@ Result<int, AssumeRefusal> assumeWinner(BracketSlots& results, std::string_view 
     const Result<int, AssumeRefusal> slot = nextOpenGame(results, team);
     if (slot) {
         const int feeder = 2 * (*slot - kFirstRoundSlots);
-        const bool lower = !results[feeder].empty() &&
-                           teamMatchKey(results[feeder]) == teamMatchKey(team);
+        const bool lower =
+            !results[feeder].empty() && teamMatchKey(results[feeder]) == teamMatchKey(team);
         results[*slot] = results[lower ? feeder : feeder + 1];
     }
     return slot;

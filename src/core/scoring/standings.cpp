@@ -383,7 +383,8 @@ void fillGameFigures(const OutcomeTree& tree, const OutcomeScorer<Points>& score
                 continue;
             }
             for (std::size_t c = 0; c < candidates.size(); ++c) {
-                const auto result = static_cast<std::size_t>(scorer.resultOf(d, static_cast<int>(c)));
+                const auto result =
+                    static_cast<std::size_t>(scorer.resultOf(d, static_cast<int>(c)));
                 if (candidates[c] != tree.emptyTeam &&
                     games.wins(k, result) == row.winningOutcomes) {
                     row.needs.push_back({slot, tree.teams[candidates[c]]});

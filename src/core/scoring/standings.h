@@ -131,9 +131,9 @@ struct StandingsRow {
     // The outcomes the player finishes first in, alone or tied (simulated: of those drawn).
     std::uint64_t winningOutcomes = 0;
     // The results every one of those outcomes has, in slot order (never when simulated).
-    std::vector<GameResult> needs;
+    std::vector<GameResult> needs{};
     // For every undecided game with two known teams, in slot order.
-    std::vector<Rooting> rooting;
+    std::vector<Rooting> rooting{};
 };
 
 // The index (0 or 1) of the team to root for: the one with the higher chance, the first

@@ -356,8 +356,7 @@ TEST(StandingsGames, WhenSimulatedTheRootingChancesAreThoseOfTheDrawnOutcomes) {
                     static_cast<double>(exact.rows[p].winningOutcomes) / 8.0, 0.02);
         for (std::size_t g = 0; g < row.rooting.size(); ++g) {
             for (int i = 0; i < 2; ++i) {
-                EXPECT_NEAR(row.rooting[g].chanceIf[i], exact.rows[p].rooting[g].chanceIf[i],
-                            0.02);
+                EXPECT_NEAR(row.rooting[g].chanceIf[i], exact.rows[p].rooting[g].chanceIf[i], 0.02);
             }
         }
     }
