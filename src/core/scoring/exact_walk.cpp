@@ -1,5 +1,6 @@
 #include "core/scoring/exact_walk.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/scoring/standings_jobs.h"
@@ -59,6 +60,11 @@ void ExactWalk<Points>::walkJob(const std::vector<int>& job, Tally<Points>& tall
         m_scorer.step(d, job[d], tally, m_scorer.allBlocks());
     }
     walk(top, winner, tally, m_scorer.allBlocks(), cancel);
+    if (tally.games.counts()) {
+        for (int d = std::min(top, tally.games.settledDepth()) - 1; d >= 0; --d) {
+            tally.games.settle(d, static_cast<std::size_t>(tally.path[d]));
+        }
+    }
 }
 
 template <class Points>
@@ -88,10 +94,15 @@ void ExactWalk<Points>::walk(int d, Winners& winner, Tally<Points>& tally, Block
     if (m_scorer.prunes()) {
         blocks = m_scorer.prune(d, tally, blocks);
     }
+    const bool settles = tally.games.counts() && d < tally.games.settledDepth();
     forEachCandidate(m_tree, m_tree.undecided[d], winner, [&](int c) {
-        tally.path[d] = m_scorer.resultOf(d, c);
+        const int result = m_scorer.resultOf(d, c);
+        tally.path[d] = result;
         m_scorer.step(d, c, tally, blocks);
         walk(d + 1, winner, tally, blocks, cancel);
+        if (settles) {
+            tally.games.settle(d, static_cast<std::size_t>(result));
+        }
     });
 }
 

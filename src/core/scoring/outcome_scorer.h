@@ -45,10 +45,11 @@ public:
         tally.path.resize(m_depth);
     }
 
-    // Makes `tally` count the outcomes won per game's result (GameWins), and with
-    // `keepOutcomes` keep every outcome with its first places (for few outcomes only).
-    void countGameResults(Tally<Points>& tally, bool keepOutcomes) const {
-        tally.games = GameWins(static_cast<std::size_t>(m_padded), m_results);
+    // Makes `tally` count the outcomes won per game's result (GameWins; `settled` for the
+    // walk of every outcome), and with `keepOutcomes` keep every outcome with its first
+    // places (for few outcomes only).
+    void countGameResults(Tally<Points>& tally, bool settled, bool keepOutcomes) const {
+        tally.games = GameWins(static_cast<std::size_t>(m_padded), m_results, m_depth, settled);
         tally.keepOutcomes = keepOutcomes;
     }
 
@@ -206,7 +207,7 @@ private:
     }
 
     void countResults(const Total* totals, Tally<Points>& tally, Blocks blocks, Total top,
-                      int count) const;
+                      int count, const int* winners) const;
     void addOnto(Total* out, const Total* gain) const;
     std::size_t placeGainVectors();
     void fillGains(const std::vector<PickIds>& picks, const SlotPoints& slotPoints);

@@ -372,8 +372,9 @@ std::vector<Scenario> scenariosOf(const OutcomeTree& tree, const OutcomeScorer<P
 template <class Points>
 void fillGameFigures(const OutcomeTree& tree, const OutcomeScorer<Points>& scorer,
                      const FirstPlaces& firsts, const GameWins& games,
-                     const std::vector<RootingGame>& rooting, std::size_t k, bool exact,
-                     StandingsRow& row) {
+                     const std::vector<RootingGame>& rooting,
+                     const std::array<std::vector<std::uint64_t>, kSlotCount>& outcomesWith,
+                     std::size_t k, bool exact, StandingsRow& row) {
     row.winningOutcomes = firsts.outcomes(k);
     if (exact && row.winningOutcomes > 0) {
         for (int d = 0; d < scorer.depth(); ++d) {
@@ -393,12 +394,15 @@ void fillGameFigures(const OutcomeTree& tree, const OutcomeScorer<Points>& score
             }
         }
     }
+    row.rooting.reserve(rooting.size());
     for (const RootingGame& game : rooting) {
         Rooting chances{game.slot, game.teams, {}};
         for (int i = 0; i < 2; ++i) {
             const auto result =
                 static_cast<std::size_t>(scorer.resultOf(game.depth, game.candidate[i]));
-            const std::uint64_t outcomes = games.outcomes(result);
+            const std::uint64_t outcomes =
+                exact ? outcomesWith[game.slot][static_cast<std::size_t>(game.candidate[i])]
+                      : games.outcomes(result);
             chances.chanceIf[i] =
                 outcomes == 0 ? 0.0 : games.share(k, result) / static_cast<double>(outcomes);
         }
@@ -421,7 +425,7 @@ void computeWith(const OutcomeTree& tree, const std::vector<PickIds>& picks,
     const bool keepOutcomes = standings.exact && standings.outcomes <= kScenarioLimit;
     for (unsigned t = 0; t < threads; ++t) {
         tallies.emplace_back(static_cast<std::size_t>(scorer.padded()));
-        scorer.countGameResults(tallies.back(), keepOutcomes);
+        scorer.countGameResults(tallies.back(), standings.exact, keepOutcomes);
     }
     if (standings.exact) {
         walkEveryOutcome(tree, scorer, threads, options, tallies);
@@ -436,9 +440,13 @@ void computeWith(const OutcomeTree& tree, const std::vector<PickIds>& picks,
         tallies[0].games.add(tallies[t].games);
     }
     const std::vector<RootingGame> rooting = rootingGames(tree);
+    std::array<std::vector<std::uint64_t>, kSlotCount> outcomesWith;
+    if (standings.exact) {
+        outcomesWith = outcomesWithEachTeam(tree);
+    }
     for (std::size_t k = 0; k < order.size(); ++k) {
-        fillGameFigures(tree, scorer, firsts, tallies[0].games, rooting, k, standings.exact,
-                        standings.rows[order[k]]);
+        fillGameFigures(tree, scorer, firsts, tallies[0].games, rooting, outcomesWith, k,
+                        standings.exact, standings.rows[order[k]]);
     }
     if (keepOutcomes) {
         std::vector<std::string> names;
