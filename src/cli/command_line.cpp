@@ -36,6 +36,7 @@ constexpr const char* kVersion = "version";
 constexpr const char* kKeepDisplay = "keep-display";
 constexpr const char* kSeason = "season";
 constexpr const char* kJson = "json";
+constexpr const char* kAssume = "assume";
 constexpr const char* kReplace = "replace";
 constexpr const char* kSkipExisting = "skip-existing";
 constexpr const char* kDryRun = "dry-run";
@@ -73,11 +74,13 @@ int runScore(const CommandLine& line, std::ostream& out, std::ostream& err) {
     return prompter.told() == 0 ? 0 : 1;
 }
 
-// `pelmora standings POOLDIR [--json]`: who can still win the pool, and how likely.
+// `pelmora standings POOLDIR [--json] [--assume TEAM]...`: who can still win the pool, and how
+// likely.
 int runStandings(const CommandLine& line, std::ostream& out, std::ostream& err) {
     ConsolePrompter prompter(err);
     // No settings store, no display: the pool's own files alone.
-    if (const auto run = runStandingsCommand(prompter, line.arguments.front(), line.json, out);
+    if (const auto run = runStandingsCommand(prompter, line.arguments.front(), line.json,
+                                             line.assumedWinners, out);
         !run) {
         prompter.report(run.error());
         return 1;
@@ -146,13 +149,14 @@ const std::vector<LineCommand>& commands() {
          runScore},
         {"standings",
          {"POOLDIR"},
-         {kJson},
+         {kJson, kAssume},
          "Prints the standings of the pool in POOLDIR: for every player the score, the "
          "highest score still possible and the chance to win over every way the open games "
          "can still end (exact up to 2^24 ways, else a fixed draw of 1,000,000 of them), "
-         "and how many players pick each team as champion and in the Final Four. The "
-         "brackets, results and points are read as the season report reads them; nothing "
-         "is written.",
+         "the results the player needs, the most important game, and how many players pick "
+         "each team as champion and in the Final Four. The brackets, results and points are "
+         "read as the season report reads them; nothing is written. Each --assume TEAM "
+         "first lets TEAM win its next open game.",
          runStandings},
         {"import",
          {"POOLDIR", "FILE.csv"},
@@ -201,6 +205,11 @@ const std::vector<Option>& programOptions() {
          "Keeps the screen as it is: no switch to 1024 x 768 while the windows are open."},
         {{kSeason}, "NAME", "With a command: NAME is the season's name in the report."},
         {{kJson}, {}, "With standings: prints one JSON object instead of a table."},
+        {{kAssume},
+         "TEAM",
+         "With standings: TEAM wins its next open game, as the pool's first round spells "
+         "it (letter case and blanks around it do not count); given again, the game after "
+         "that. Several are taken in order; results.bkt is not changed."},
         {{kReplace}, {}, "With import: a row replaces its player's bracket in the pool."},
         {{kSkipExisting},
          {},
@@ -360,6 +369,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     line.platform = parser.value("platform").toStdString();
     line.display = parser.value("display").toStdString();
     line.json = parser.isSet(kJson);
+    for (const QString& team : parser.values(kAssume)) {
+        line.assumedWinners.push_back(argumentBytes(team));
+    }
     line.replace = parser.isSet(kReplace);
     line.skipExisting = parser.isSet(kSkipExisting);
     line.dryRun = parser.isSet(kDryRun);
@@ -374,8 +386,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         if (line.season) {
             return mistake("The option --season goes with a command.");
         }
-        for (const char* option :
-             {kJson, kReplace, kSkipExisting, kDryRun, kSheet, kPicks, kStandings, kOutput}) {
+        for (const char* option : {kJson, kAssume, kReplace, kSkipExisting, kDryRun, kSheet, kPicks,
+                                   kStandings, kOutput}) {
             if (parser.isSet(option)) {
                 return mistake("The option " + dashed(option) + " goes with a command.");
             }

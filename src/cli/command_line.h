@@ -19,20 +19,21 @@ struct CommandLine {
         Mistake,       // arguments that cannot be run
     };
     Action action = Action::StartWindows;
-    std::string command;                 // the command's name
-    std::vector<std::string> arguments;  // the command's own arguments
-    std::optional<std::string> season;   // --season NAME
-    bool keepDisplay = false;            // --keep-display
-    bool json = false;                   // --json
-    bool replace = false;                // --replace
-    bool skipExisting = false;           // --skip-existing
-    bool dryRun = false;                 // --dry-run
-    bool sheet = false;                  // --sheet
-    bool standings = false;              // --standings (--picks is the default)
-    std::optional<std::string> output;   // -o FILE
-    std::string mistake;                 // what is wrong with the arguments
-    std::string platform;                // -platform NAME, for the windows
-    std::string display;                 // -display NAME, for the windows
+    std::string command;                      // the command's name
+    std::vector<std::string> arguments;       // the command's own arguments
+    std::optional<std::string> season;        // --season NAME
+    bool keepDisplay = false;                 // --keep-display
+    bool json = false;                        // --json
+    std::vector<std::string> assumedWinners;  // --assume TEAM, in order
+    bool replace = false;                     // --replace
+    bool skipExisting = false;                // --skip-existing
+    bool dryRun = false;                      // --dry-run
+    bool sheet = false;                       // --sheet
+    bool standings = false;                   // --standings (--picks is the default)
+    std::optional<std::string> output;        // -o FILE
+    std::string mistake;                      // what is wrong with the arguments
+    std::string platform;                     // -platform NAME, for the windows
+    std::string display;                      // -display NAME, for the windows
 };
 
 // The program's arguments as texts, its own name first. An argument's bytes are kept

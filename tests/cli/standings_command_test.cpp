@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <sstream>
 
 #include "cli/command_line.h"
@@ -17,6 +18,7 @@ namespace pelmora {
 namespace {
 
 using test::placed;
+using test::readBytes;
 using test::SeasonPool;
 using test::SpoiltPool;
 using test::spoiltPools;
@@ -27,9 +29,11 @@ using test::writeBytes;
 // - Ann picked exactly that: 32 + 48 + 40 + 28 = 148 now, champion Café A&M.
 // - bob two first-round games less (146), then T16 and T48 to the final, T48 champion.
 // - Zoë <Co> 27 first-round games less (121) and nothing after the Final Four.
+// With `firstGameOpen` the first game of the first round (Café A&M against T1, slot 64)
+// is open too.
 class OpenSemiFinals : public SeasonPool {
 public:
-    OpenSemiFinals() {
+    explicit OpenSemiFinals(bool firstGameOpen = false) {
         BracketSlots results;
         for (int s = 0; s < kFirstRoundSlots; ++s) {
             results[s] = s == 0 ? "Café A&M" : "T" + std::to_string(s);
@@ -51,6 +55,9 @@ public:
         for (int s = 124; s < kSlotCount; ++s) {
             zoe[s].clear();
             results[s].clear();
+        }
+        if (firstGameOpen) {
+            results[64].clear();
         }
         writeBytes(pool() + "/results.bkt", bracketFileBytes(results));
         writeBytes(pool() + "/Ann.bkt", bracketFileBytes(ann));
@@ -74,7 +81,8 @@ StandingsRun standings(const QStringList& args) {
 }
 
 // Ann wins (Café, T32, *), (Café, T48, Café), (T16, T32, *): 5 outcomes; bob (Café, T48,
-// T48) and (T16, T48, *): 3.
+// T48) and (T16, T48, *): 3, all with T48 in the final. Slot 125 swings Ann's chance from 1
+// to 1/4 and bob's from 0 to 3/4; slot 124 Ann's from 3/4 to 1/2 and bob's from 1/4 to 1/2.
 TEST(StandingsCommand, PrintsATableFromTheFirstPlaceDown) {
     OpenSemiFinals pool;
     const StandingsRun run = standings({QString::fromStdString(pool.pool())});
@@ -82,9 +90,13 @@ TEST(StandingsCommand, PrintsATableFromTheFirstPlaceDown) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
               "8 outcomes, exact\n"
+              "Most important game: T32 v T48 (slot 125), swing 75.0 %\n"
               "Rank  Score    Max    Min   Chance  Eliminated  Player\n"
               "   1    148    183    148   62.5 %              Ann\n"
+              "                                      needs no particular result (5 winning "
+              "outcomes)\n"
               "   2    146    181    146   37.5 %              bob\n"
+              "                                      needs T48 in the final (3 winning outcomes)\n"
               "   3    121    121    121    0.0 %  eliminated  Zoë <Co>\n"
               "\n"
               "Champion picks:\n"
@@ -107,13 +119,40 @@ TEST(StandingsCommand, PrintsOneJsonObject) {
     EXPECT_EQ(run.out,
               "{\"outcomes\": 8, \"exact\": true, \"players\": ["
               "{\"name\": \"Ann\", \"score\": 148, \"maxPossible\": 183, \"minPossible\": 148, "
-              "\"winShare\": 5, \"chance\": 0.625, \"eliminated\": false}, "
+              "\"winShare\": 5, \"chance\": 0.625, \"eliminated\": false, \"winningOutcomes\": 5, "
+              "\"needs\": [], \"rooting\": ["
+              "{\"game\": 124, \"teams\": [\"Café A&M\", \"T16\"], \"chanceIf\": [0.75, 0.5]}, "
+              "{\"game\": 125, \"teams\": [\"T32\", \"T48\"], \"chanceIf\": [1, 0.25]}]}, "
               "{\"name\": \"bob\", \"score\": 146, \"maxPossible\": 181, \"minPossible\": 146, "
-              "\"winShare\": 3, \"chance\": 0.375, \"eliminated\": false}, "
+              "\"winShare\": 3, \"chance\": 0.375, \"eliminated\": false, \"winningOutcomes\": 3, "
+              "\"needs\": [{\"game\": 125, \"team\": \"T48\"}], \"rooting\": ["
+              "{\"game\": 124, \"teams\": [\"Café A&M\", \"T16\"], \"chanceIf\": [0.25, 0.5]}, "
+              "{\"game\": 125, \"teams\": [\"T32\", \"T48\"], \"chanceIf\": [0, 0.75]}]}, "
               "{\"name\": \"Zoë <Co>\", \"score\": 121, \"maxPossible\": 121, "
-              "\"minPossible\": 121, \"winShare\": 0, \"chance\": 0, \"eliminated\": true}], "
+              "\"minPossible\": 121, \"winShare\": 0, \"chance\": 0, \"eliminated\": true, "
+              "\"winningOutcomes\": 0, \"needs\": [], \"rooting\": ["
+              "{\"game\": 124, \"teams\": [\"Café A&M\", \"T16\"], \"chanceIf\": [0, 0]}, "
+              "{\"game\": 125, \"teams\": [\"T32\", \"T48\"], \"chanceIf\": [0, 0]}]}], "
               "\"champions\": {\"Café A&M\": 1, \"T48\": 1}, "
-              "\"finalFour\": {\"Café A&M\": 3, \"T16\": 3, \"T32\": 3, \"T48\": 3}}\n");
+              "\"finalFour\": {\"Café A&M\": 3, \"T16\": 3, \"T32\": 3, \"T48\": 3}, "
+              "\"mostImportantGame\": {\"game\": 125, \"teams\": [\"T32\", \"T48\"], "
+              "\"swing\": 0.75}, \"scenarios\": ["
+              "{\"winners\": {\"124\": \"Café A&M\", \"125\": \"T32\", \"126\": \"Café A&M\"}, "
+              "\"first\": [\"Ann\"]}, "
+              "{\"winners\": {\"124\": \"Café A&M\", \"125\": \"T32\", \"126\": \"T32\"}, "
+              "\"first\": [\"Ann\"]}, "
+              "{\"winners\": {\"124\": \"Café A&M\", \"125\": \"T48\", \"126\": \"Café A&M\"}, "
+              "\"first\": [\"Ann\"]}, "
+              "{\"winners\": {\"124\": \"Café A&M\", \"125\": \"T48\", \"126\": \"T48\"}, "
+              "\"first\": [\"bob\"]}, "
+              "{\"winners\": {\"124\": \"T16\", \"125\": \"T32\", \"126\": \"T16\"}, "
+              "\"first\": [\"Ann\"]}, "
+              "{\"winners\": {\"124\": \"T16\", \"125\": \"T32\", \"126\": \"T32\"}, "
+              "\"first\": [\"Ann\"]}, "
+              "{\"winners\": {\"124\": \"T16\", \"125\": \"T48\", \"126\": \"T16\"}, "
+              "\"first\": [\"bob\"]}, "
+              "{\"winners\": {\"124\": \"T16\", \"125\": \"T48\", \"126\": \"T48\"}, "
+              "\"first\": [\"bob\"]}]}\n");
 }
 
 TEST(StandingsCommand, APoolAndPlayersNamedInWindows1252) {
@@ -164,6 +203,7 @@ TEST(StandingsCommand, TiesAndSimulationInTheTableAndJson) {
               {"Also half", 5, 9, 0.5 * 1099511627776.0, 0.5, 0.0005, false, 6}};
     EXPECT_EQ(standingsTable(s),
               "1099511627776 outcomes, simulated (1000000 drawn)\n"
+              "Most important game: none\n"
               "Rank  Score    Max    Min   Chance  Std. error  Eliminated  Player\n"
               "   1      5      9      5   50.0 %       0.1 %              Half\n"
               "   1      5      9      6   50.0 %       0.1 %              Also half\n"
@@ -177,10 +217,13 @@ TEST(StandingsCommand, TiesAndSimulationInTheTableAndJson) {
             "{\"outcomes\": 1099511627776, \"exact\": false, \"samples\": 1000000, "
             "\"players\": [{\"name\": \"Half\", \"score\": 5, \"maxPossible\": 9, "
             "\"minPossible\": 5, \"winShare\": 549755813888, \"chance\": 0.5, \"standardError\": "
-            "5e-04, \"eliminated\": false}, "),
+            "5e-04, \"eliminated\": false, \"winningOutcomes\": 0, \"needs\": [], "
+            "\"rooting\": []}, "),
         0u)
         << json;
-    EXPECT_NE(json.find("\"champions\": {}, \"finalFour\": {}}\n"), std::string::npos);
+    // No scenarios when simulated.
+    EXPECT_NE(json.find("\"champions\": {}, \"finalFour\": {}, \"mostImportantGame\": null}\n"),
+              std::string::npos);
 }
 
 TEST(StandingsCommand, AChanceOfZeroNotProvenIsShownBelowTheLeastShown) {
@@ -237,6 +280,83 @@ TEST(StandingsCommand, ErrorsNameTheFileAndGiveStatusOne) {
             EXPECT_EQ(run.out, "");
         }
     }
+}
+
+TEST(StandingsCommand, AssumedWinnersWinTheirNextOpenGameAndNothingIsWritten) {
+    struct Case {
+        bool firstGameOpen;
+        QStringList options;
+        int status;
+        std::string outStart;  // or the whole standard error when refused
+    };
+    const Case cases[] = {
+        {true, {"--assume", " t1 "}, 0, "Assumed: T1 in the round of 32 (slot 64)\n8 outcomes"},
+        {false,
+         {"--assume", "T16", "--assume", "t16"},
+         0,
+         "Assumed: T16 in the final (slot 124)\nAssumed: T16 to win the championship (slot 126)\n"
+         "2 outcomes, exact\nMost important game: T32 v T48 (slot 125)"},
+        {false, {"--assume", "T16", "--json"}, 0, "{\"outcomes\": 4, \"exact\": true"},
+        {false, {"--assume", "Nobody"}, 1, "pelmora: Nobody: no team of the pool has this name\n"},
+        // Out in the first round, and out once T16 has won slot 124.
+        {false, {"--assume", "T1"}, 1, "pelmora: T1: has no open game left to win\n"},
+        {false,
+         {"--assume", "T16", "--assume", "Café A&M", "--json"},
+         1,
+         "pelmora: Café A&M: has no open game left to win\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        OpenSemiFinals pool(c.firstGameOpen);
+        const std::string results = readBytes(pool.pool() + "/results.bkt");
+        const StandingsRun run =
+            standings(QStringList{QString::fromStdString(pool.pool())} + c.options);
+        EXPECT_EQ(run.status, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.out.find(c.outStart), 0u) << run.out;
+        } else {
+            EXPECT_EQ(run.err, c.outStart);
+            EXPECT_EQ(run.out, "");
+        }
+        EXPECT_EQ(readBytes(pool.pool() + "/results.bkt"), results);
+    }
+    const CommandLine alone = parseCommandLine({"pelmora", "score", "Office", "--assume", "X"});
+    EXPECT_EQ(alone.mistake, "The option --assume does not go with the command score.");
+}
+
+TEST(StandingsCommand, TheJsonIsTheSameToTheByteOnAnyNumberOfThreads) {
+    // The Elite Eight on open (15 games, 32768 outcomes), players with random brackets and
+    // half points, so that ties and shares that are not whole are common.
+    std::mt19937 rng(7);
+    BracketSlots results;
+    for (int s = 0; s < kFirstRoundSlots; ++s) {
+        results[s] = "T" + std::to_string(s);
+    }
+    for (int s = kFirstRoundSlots; s < 112; ++s) {
+        results[s] = results[2 * (s - kFirstRoundSlots) + static_cast<int>(rng() % 2)];
+    }
+    std::vector<StandingsPlayer> players(12);
+    for (std::size_t p = 0; p < players.size(); ++p) {
+        players[p].name = "P" + std::to_string(p);
+        players[p].picks = results;
+        for (int s = 112; s < kSlotCount; ++s) {
+            const int a = 2 * (s - kFirstRoundSlots);
+            players[p].picks[s] = players[p].picks[a + static_cast<int>(rng() % 2)];
+        }
+    }
+    const PointValues points{1, 2, 4.5, 8, 12.5, 20};
+    std::string first;
+    for (unsigned threads : {1u, 2u, 4u, 1u, 4u}) {
+        StandingsOptions options;
+        options.threads = threads;
+        const std::string json = standingsJson(computeStandings(results, players, points, options));
+        if (first.empty()) {
+            first = json;
+        }
+        EXPECT_EQ(json, first) << threads << " threads";
+    }
+    EXPECT_NE(first.find("\"mostImportantGame\": {\"game\": "), std::string::npos);
 }
 
 TEST(StandingsCommand, JsonGoesWithStandingsAlone) {

@@ -152,6 +152,14 @@ Header readHeader(const CsvRecord& header) {
     return result;
 }
 
+}  // namespace
+
+std::optional<std::string> teamMatchKey(std::string_view name) {
+    return foldedTeam(trimmed(name));
+}
+
+namespace {
+
 // The teams of the initial bracket by their folded names: several slots where names
 // differ only in letter case.
 using TeamIndex = std::unordered_map<std::string, std::vector<int>>;
@@ -162,7 +170,7 @@ TeamIndex indexTeams(const BracketSlots& initial) {
         if (trimmed(initial[slot]).empty()) {
             continue;
         }
-        if (auto key = foldedTeam(trimmed(initial[slot]))) {
+        if (auto key = teamMatchKey(initial[slot])) {
             index[*key].push_back(slot);
         }
     }

@@ -30,6 +30,11 @@ inline constexpr std::int8_t kNoTeam = -1;
 // "Championship" for slot 126.
 [[nodiscard]] std::string gameLabel(int slot);
 
+// A team name as a table's cells and the pool's initial bracket are matched: blanks
+// around it dropped and letter case folded (as Windows-1252 bytes); nothing for a text
+// that no team name can hold. Two names match when their keys are equal.
+[[nodiscard]] std::optional<std::string> teamMatchKey(std::string_view name);
+
 // One record of a CSV file: the line of the file it begins on (from 1) and its cells as
 // UTF-8.
 struct CsvRecord {

@@ -1,5 +1,6 @@
 #include "core/scoring/exact_walk.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/scoring/standings_jobs.h"
@@ -55,9 +56,15 @@ void ExactWalk<Points>::walkJob(const std::vector<int>& job, Tally<Points>& tall
     for (int d = 0; d < top; ++d) {
         const int slot = m_tree.undecided[d];
         winner[slot] = m_tree.candidates[slot][job[d]];
+        tally.path[d] = m_scorer.resultOf(d, job[d]);
         m_scorer.step(d, job[d], tally, m_scorer.allBlocks());
     }
     walk(top, winner, tally, m_scorer.allBlocks(), cancel);
+    if (tally.games.counts()) {
+        for (int d = std::min(top, tally.games.settledDepth()) - 1; d >= 0; --d) {
+            tally.games.settle(d, static_cast<std::size_t>(tally.path[d]));
+        }
+    }
 }
 
 template <class Points>
@@ -87,9 +94,15 @@ void ExactWalk<Points>::walk(int d, Winners& winner, Tally<Points>& tally, Block
     if (m_scorer.prunes()) {
         blocks = m_scorer.prune(d, tally, blocks);
     }
+    const bool settles = tally.games.counts() && d < tally.games.settledDepth();
     forEachCandidate(m_tree, m_tree.undecided[d], winner, [&](int c) {
+        const int result = m_scorer.resultOf(d, c);
+        tally.path[d] = result;
         m_scorer.step(d, c, tally, blocks);
         walk(d + 1, winner, tally, blocks, cancel);
+        if (settles) {
+            tally.games.settle(d, static_cast<std::size_t>(result));
+        }
     });
 }
 

@@ -4,28 +4,6 @@
 
 namespace pelmora::standings_engine {
 
-namespace {
-
-// Shares of ties of up to kExactTie players are added up in whole units of 1/kShareUnit,
-// the least common multiple of 1 to 20. A player's units stay below 2^64 for fewer than
-// 7.9 x 10^10 outcomes, far beyond any that are looked at or drawn.
-constexpr std::uint64_t kExactTie = 20;
-constexpr std::uint64_t kShareUnit = 232'792'560;
-
-// Every whole number up to 2^53 is a double.
-constexpr std::uint64_t kExactDouble = std::uint64_t{1} << 53;
-
-// `units` / kShareUnit: one division, so rounded once, while the units are a double.
-double unitsAsShare(std::uint64_t units) {
-    if (units <= kExactDouble) {
-        return static_cast<double>(units) / static_cast<double>(kShareUnit);
-    }
-    return static_cast<double>(units / kShareUnit) +
-           static_cast<double>(units % kShareUnit) / static_cast<double>(kShareUnit);
-}
-
-}  // namespace
-
 void FirstPlaces::countLarger(std::size_t player, std::uint64_t tie) {
     std::vector<LargerTie>& ties = m_larger[player];
     auto at = std::lower_bound(ties.begin(), ties.end(), tie,
@@ -54,6 +32,17 @@ void FirstPlaces::add(const FirstPlaces& other) {
             }
         }
     }
+}
+
+std::uint64_t FirstPlaces::outcomes(std::size_t player) const {
+    std::uint64_t won = 0;
+    for (int t = 1; t <= kCommonTie; ++t) {
+        won += m_common[player * kCommonTie + static_cast<std::size_t>(t - 1)];
+    }
+    for (const LargerTie& t : m_larger[player]) {
+        won += t.count;
+    }
+    return won;
 }
 
 double FirstPlaces::share(std::size_t player) const {

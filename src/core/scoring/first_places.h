@@ -6,6 +6,23 @@
 
 namespace pelmora::standings_engine {
 
+// Shares of ties of up to kExactTie players are added up in whole units of 1/kShareUnit,
+// the least common multiple of 1 to 20. A player's units stay below 2^64 for fewer than
+// 7.9 x 10^10 outcomes, far beyond any that are looked at or drawn.
+inline constexpr std::uint64_t kExactTie = 20;
+inline constexpr std::uint64_t kShareUnit = 232'792'560;
+
+// `units` / kShareUnit: one division, so rounded once, while the units are a double.
+[[nodiscard]] inline double unitsAsShare(std::uint64_t units) {
+    constexpr std::uint64_t kExactDouble = std::uint64_t{1} << 53;  // every whole number up to
+                                                                    // it is a double
+    if (units <= kExactDouble) {
+        return static_cast<double>(units) / static_cast<double>(kShareUnit);
+    }
+    return static_cast<double>(units / kShareUnit) +
+           static_cast<double>(units % kShareUnit) / static_cast<double>(kShareUnit);
+}
+
 // How many outcomes each player finished first in, counted by the size of the tie for
 // first place. The counts are whole numbers, so that what the threads count adds up to
 // the same whichever thread looked at which outcome, and the shares are formed from them
@@ -29,6 +46,9 @@ public:
 
     // Adds the counts of `other`, kept for as many players.
     void add(const FirstPlaces& other);
+
+    // The outcomes the player finished first in, alone or tied.
+    [[nodiscard]] std::uint64_t outcomes(std::size_t player) const;
 
     // The sum of the player's shares of first place: the outcomes won in a tie of t
     // players count 1/t each. Ties of up to 20 players are added up exactly, in units of

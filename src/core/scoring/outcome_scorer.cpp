@@ -148,6 +148,7 @@ std::size_t OutcomeScorer<Points>::placeGainVectors() {
         m_gainAt[d] = vectors;
         vectors += m_tree.candidates[m_tree.undecided[d]].size();
     }
+    m_results = vectors;
     return vectors;
 }
 
@@ -339,12 +340,52 @@ void OutcomeScorer<Points>::credit(const Total* __restrict totals, Tally<Points>
     }
     int winners[FirstPlaces::kCommonTie];
     const int count = findWinners<Points>(totals, blocks, tally.blockTop.data(), top, winners);
+    if (tally.games.counts()) {
+        countResults(totals, tally, blocks, top, count, winners);
+    }
     if (count > FirstPlaces::kCommonTie) {
         countLargeTie<Points>(totals, blocks, tally.blockTop.data(), top, count, tally.firsts);
         return;
     }
     for (int k = 0; k < count; ++k) {
         tally.firsts.countCommon(static_cast<std::size_t>(winners[k]), count);
+    }
+}
+
+// The outcome at hand (tally.path) for every game's result, and for each player first in
+// it (the first kCommonTie of them in `winners`); kept whole when asked.
+template <class Points>
+void OutcomeScorer<Points>::countResults(const Total* totals, Tally<Points>& tally, Blocks blocks,
+                                         Total top, int count, const int* winners) const {
+    GameWins& games = tally.games;
+    const int* path = tally.path.data();
+    games.countOutcome(path);
+    if (tally.keepOutcomes) {
+        tally.kept.push_back({tally.path, {}});
+    }
+    const auto tie = static_cast<std::uint64_t>(count);
+    auto countWin = [&](int i) {
+        games.countWin(static_cast<std::size_t>(i), tie, path);
+        if (tally.keepOutcomes) {
+            tally.kept.back().first.push_back(i);
+        }
+    };
+    if (count <= FirstPlaces::kCommonTie) {
+        for (int k = 0; k < count; ++k) {
+            countWin(winners[k]);
+        }
+        return;
+    }
+    for (int k = 0; k < blocks.count; ++k) {
+        if (tally.blockTop[k] != top) {
+            continue;
+        }
+        const int first = blocks.first[k] * kBlock;
+        for (int i = first; i < first + kBlock; ++i) {
+            if (totals[i] == top) {
+                countWin(i);
+            }
+        }
     }
 }
 

@@ -42,7 +42,21 @@ public:
         std::copy(m_start.begin(), m_start.end(), tally.levels.begin());
         tally.active.resize(static_cast<std::size_t>(m_depth + 1) * (m_padded / kBlock));
         tally.blockTop.resize(m_padded / kBlock);
+        tally.path.resize(m_depth);
     }
+
+    // Makes `tally` count the outcomes won per game's result (GameWins; `settled` for the
+    // walk of every outcome), and with `keepOutcomes` keep every outcome with its first
+    // places (for few outcomes only).
+    void countGameResults(Tally<Points>& tally, bool settled, bool keepOutcomes) const {
+        tally.games = GameWins(static_cast<std::size_t>(m_padded), m_results, m_depth, settled);
+        tally.keepOutcomes = keepOutcomes;
+    }
+
+    // The number of the result "candidate c wins the d-th undecided game", as GameWins
+    // counts them; results() of them in all.
+    [[nodiscard]] int resultOf(int d, int c) const { return static_cast<int>(m_gainAt[d]) + c; }
+    [[nodiscard]] std::size_t results() const { return m_results; }
 
     // The totals after the d-th undecided game.
     [[nodiscard]] const Total* level(const Tally<Points>& tally, int d) const {
@@ -135,6 +149,7 @@ public:
     void scoreDrawn(const std::vector<int>& choice, Tally<Points>& tally) const {
         prepare(tally);
         for (int d = 0; d < m_depth; ++d) {
+            tally.path[d] = resultOf(d, choice[d]);
             step(d, choice[d], tally, m_blocks);
         }
         credit(level(tally, m_depth), tally, m_blocks);
@@ -191,6 +206,8 @@ private:
         return high;
     }
 
+    void countResults(const Total* totals, Tally<Points>& tally, Blocks blocks, Total top,
+                      int count, const int* winners) const;
     void addOnto(Total* out, const Total* gain) const;
     std::size_t placeGainVectors();
     void fillGains(const std::vector<PickIds>& picks, const SlotPoints& slotPoints);
@@ -205,6 +222,7 @@ private:
     int m_padded;
     int m_depth;
     std::vector<std::size_t> m_gainAt;  // per undecided game: its first gain vector
+    std::size_t m_results = 0;          // the gain vectors, one per game's result
     std::vector<Total> m_gains;
     std::vector<Total> m_start;
     std::vector<int> m_allBlocks;

@@ -93,4 +93,44 @@ OutcomeTree buildOutcomeTree(const BracketSlots& results) {
     return tree;
 }
 
+std::array<std::vector<std::uint64_t>, kSlotCount> outcomesWithEachTeam(const OutcomeTree& tree) {
+    // outside[s][c]: the ways to settle every game outside the subtree of s, given that its
+    // c-th candidate stands in s; from the champion's slot down.
+    std::array<std::vector<std::uint64_t>, kSlotCount> outside;
+    outside[kChampionSlot].assign(tree.candidates[kChampionSlot].size(), 1);
+    for (int parent = kChampionSlot; parent >= kFirstRoundSlots; --parent) {
+        const int a = lowerFeederSlot(parent);
+        for (const int slot : {a, a + 1}) {
+            const int sibling = slot == a ? a + 1 : a;
+            const std::vector<int>& teams = tree.candidates[slot];
+            outside[slot].assign(teams.size(), 0);
+            for (std::size_t c = 0; c < teams.size(); ++c) {
+                if (tree.fixed[parent] >= 0) {  // decided: the same whoever stands below
+                    outside[slot][c] = tree.allWays[sibling] * outside[parent][0];
+                    continue;
+                }
+                const std::uint64_t mine = outside[parent][tree.positionOf(parent, teams[c])];
+                std::uint64_t sum = 0;
+                const std::vector<int>& others = tree.candidates[sibling];
+                for (std::size_t o = 0; o < others.size(); ++o) {
+                    // Both the same team: one possibility; else either wins the parent.
+                    const std::uint64_t theirs =
+                        others[o] == teams[c] ? 0
+                                              : outside[parent][tree.positionOf(parent, others[o])];
+                    sum += tree.ways[sibling][o] * (mine + theirs);
+                }
+                outside[slot][c] = sum;
+            }
+        }
+    }
+    std::array<std::vector<std::uint64_t>, kSlotCount> with;
+    for (int s = 0; s < kSlotCount; ++s) {
+        with[s].resize(tree.candidates[s].size());
+        for (std::size_t c = 0; c < with[s].size(); ++c) {
+            with[s][c] = tree.ways[s][c] * outside[s][c];
+        }
+    }
+    return with;
+}
+
 }  // namespace pelmora::standings_engine

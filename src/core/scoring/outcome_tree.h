@@ -39,4 +39,9 @@ struct OutcomeTree {
 
 [[nodiscard]] OutcomeTree buildOutcomeTree(const BracketSlots& results);
 
+// Per slot and per team that can stand in it (as `candidates`): the number of outcomes in
+// which that team stands there. Exact while the outcomes fit in 64 bits.
+[[nodiscard]] std::array<std::vector<std::uint64_t>, kSlotCount> outcomesWithEachTeam(
+    const OutcomeTree& tree);
+
 }  // namespace pelmora::standings_engine

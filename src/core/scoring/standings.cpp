@@ -267,6 +267,149 @@ void fillRow(const PlayerSum<Points>& sum, double lowest, const ScoreRange& rang
     }
 }
 
+// An undecided game with two known teams, for the rooting chances.
+struct RootingGame {
+    int depth = 0;
+    int slot = 0;
+    std::array<int, 2> candidate{};  // the teams' places among the game's candidates
+    std::array<std::string, 2> teams;
+};
+
+std::vector<RootingGame> rootingGames(const OutcomeTree& tree) {
+    std::vector<RootingGame> games;
+    for (std::size_t d = 0; d < tree.undecided.size(); ++d) {
+        const int slot = tree.undecided[d];
+        const int a = lowerFeederSlot(slot);
+        const int teamA = tree.fixed[a];
+        const int teamB = tree.fixed[a + 1];
+        if (teamA < 0 || teamB < 0 || teamA == tree.emptyTeam || teamB == tree.emptyTeam ||
+            teamA == teamB) {
+            continue;
+        }
+        games.push_back({static_cast<int>(d),
+                         slot,
+                         {tree.positionOf(slot, teamA), tree.positionOf(slot, teamB)},
+                         {tree.teams[teamA], tree.teams[teamB]}});
+    }
+    return games;
+}
+
+// Each game's swing from the players' rooting chances, and the games by swing.
+void rankGames(const std::vector<RootingGame>& games, Standings& standings) {
+    for (const StandingsRow& row : standings.rows) {
+        if (row.rooting.size() != games.size()) {
+            return;  // not computed
+        }
+    }
+    for (std::size_t g = 0; g < games.size(); ++g) {
+        double sum = 0;
+        for (const StandingsRow& row : standings.rows) {
+            sum += std::abs(row.rooting[g].chanceIf[0] - row.rooting[g].chanceIf[1]);
+        }
+        standings.gamesBySwing.push_back({games[g].slot, games[g].teams, sum / 2});
+    }
+    std::stable_sort(standings.gamesBySwing.begin(), standings.gamesBySwing.end(),
+                     [](const GameSwing& a, const GameSwing& b) { return a.swing > b.swing; });
+    if (!standings.gamesBySwing.empty()) {
+        standings.mostImportantGame = standings.gamesBySwing.front();
+    }
+}
+
+// The winners of the undecided games under an outcome given by its results.
+std::array<int, kSlotCount> winnersOf(const OutcomeTree& tree, const std::vector<int>& path,
+                                      const std::vector<int>& firstResult) {
+    std::array<int, kSlotCount> winner = tree.fixed;
+    for (std::size_t d = 0; d < path.size(); ++d) {
+        const int slot = tree.undecided[d];
+        winner[slot] = tree.candidates[slot][static_cast<std::size_t>(path[d] - firstResult[d])];
+    }
+    return winner;
+}
+
+// The outcomes kept whole by the threads, in the order the walk enumerates them: each
+// game the team of its lower feeder first.
+template <class Points>
+std::vector<Scenario> scenariosOf(const OutcomeTree& tree, const OutcomeScorer<Points>& scorer,
+                                  const std::vector<Tally<Points>>& tallies,
+                                  const std::vector<std::size_t>& order,
+                                  const std::vector<std::string>& names) {
+    std::vector<int> firstResult;
+    for (int d = 0; d < scorer.depth(); ++d) {
+        firstResult.push_back(scorer.resultOf(d, 0));
+    }
+    std::vector<std::pair<std::vector<int>, Scenario>> keyed;
+    for (const Tally<Points>& tally : tallies) {
+        for (const KeptOutcome& kept : tally.kept) {
+            const std::array<int, kSlotCount> winner = winnersOf(tree, kept.path, firstResult);
+            std::vector<int> sides;
+            Scenario scenario;
+            for (const int slot : tree.undecided) {
+                sides.push_back(winner[slot] == winner[lowerFeederSlot(slot)] ? 0 : 1);
+                scenario.winners.push_back({slot, tree.teams[winner[slot]]});
+            }
+            std::vector<std::size_t> first;
+            for (const int k : kept.first) {
+                first.push_back(order[k]);
+            }
+            std::sort(first.begin(), first.end());
+            for (const std::size_t p : first) {
+                scenario.first.push_back(names[p]);
+            }
+            keyed.emplace_back(std::move(sides), std::move(scenario));
+        }
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Scenario> out;
+    for (auto& [key, scenario] : keyed) {
+        out.push_back(std::move(scenario));
+    }
+    return out;
+}
+
+// The figures of the games' results for scorer's player k: the outcomes won, the needs
+// and the rooting chances.
+template <class Points>
+void fillGameFigures(const OutcomeTree& tree, const OutcomeScorer<Points>& scorer,
+                     const FirstPlaces& firsts, const GameWins& games,
+                     const std::vector<RootingGame>& rooting,
+                     const std::array<std::vector<std::uint64_t>, kSlotCount>& outcomesWith,
+                     std::size_t k, bool exact, StandingsRow& row) {
+    row.winningOutcomes = firsts.outcomes(k);
+    if (exact && row.winningOutcomes > 0) {
+        for (int d = 0; d < scorer.depth(); ++d) {
+            const int slot = tree.undecided[d];
+            const std::vector<int>& candidates = tree.candidates[slot];
+            if (candidates.size() < 2) {
+                continue;
+            }
+            for (std::size_t c = 0; c < candidates.size(); ++c) {
+                const auto result =
+                    static_cast<std::size_t>(scorer.resultOf(d, static_cast<int>(c)));
+                if (candidates[c] != tree.emptyTeam &&
+                    games.wins(k, result) == row.winningOutcomes) {
+                    row.needs.push_back({slot, tree.teams[candidates[c]]});
+                    break;
+                }
+            }
+        }
+    }
+    row.rooting.reserve(rooting.size());
+    for (const RootingGame& game : rooting) {
+        Rooting chances{game.slot, game.teams, {}};
+        for (int i = 0; i < 2; ++i) {
+            const auto result =
+                static_cast<std::size_t>(scorer.resultOf(game.depth, game.candidate[i]));
+            const std::uint64_t outcomes =
+                exact ? outcomesWith[game.slot][static_cast<std::size_t>(game.candidate[i])]
+                      : games.outcomes(result);
+            chances.chanceIf[i] =
+                outcomes == 0 ? 0.0 : games.share(k, result) / static_cast<double>(outcomes);
+        }
+        row.rooting.push_back(std::move(chances));
+    }
+}
+
 template <class Points>
 void computeWith(const OutcomeTree& tree, const std::vector<PickIds>& picks,
                  const PointValues& points, const std::optional<RoundSteps>& steps,
@@ -279,8 +422,10 @@ void computeWith(const OutcomeTree& tree, const std::vector<PickIds>& picks,
     const OutcomeScorer<Points> scorer(
         tree, orderedPicks, slotPointsOf(points, kWhole ? steps : std::nullopt), orderedScores);
     std::vector<Tally<Points>> tallies;
+    const bool keepOutcomes = standings.exact && standings.outcomes <= kScenarioLimit;
     for (unsigned t = 0; t < threads; ++t) {
         tallies.emplace_back(static_cast<std::size_t>(scorer.padded()));
+        scorer.countGameResults(tallies.back(), standings.exact, keepOutcomes);
     }
     if (standings.exact) {
         walkEveryOutcome(tree, scorer, threads, options, tallies);
@@ -291,6 +436,25 @@ void computeWith(const OutcomeTree& tree, const std::vector<PickIds>& picks,
         return;
     }
     const FirstPlaces& firsts = addUpFirstPlaces(tallies);
+    for (std::size_t t = 1; t < tallies.size(); ++t) {
+        tallies[0].games.add(tallies[t].games);
+    }
+    const std::vector<RootingGame> rooting = rootingGames(tree);
+    std::array<std::vector<std::uint64_t>, kSlotCount> outcomesWith;
+    if (standings.exact) {
+        outcomesWith = outcomesWithEachTeam(tree);
+    }
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        fillGameFigures(tree, scorer, firsts, tallies[0].games, rooting, outcomesWith, k,
+                        standings.exact, standings.rows[order[k]]);
+    }
+    if (keepOutcomes) {
+        std::vector<std::string> names;
+        for (const StandingsRow& row : standings.rows) {
+            names.push_back(row.name);
+        }
+        standings.scenarios = scenariosOf(tree, scorer, tallies, order, names);
+    }
     std::vector<PlayerSum<Points>> sums;
     std::vector<int> unproven;  // simulated without a win drawn, not certainly out
     for (std::size_t k = 0; k < order.size(); ++k) {
@@ -390,6 +554,9 @@ Standings computeStandings(const BracketSlots& results, const PoolPicks& pool,
             computeWith<WholePoints>(tree, picks, points, steps, scores, bounds, options, threads,
                                      standings);
         }
+    }
+    if (!cancelRequested(options.cancel)) {
+        rankGames(rootingGames(tree), standings);
     }
     finish(options, standings);
     return standings;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -37,6 +39,25 @@ namespace pelmora {
 // - Up to kStandingsExactLimit outcomes every one is looked at (exact); beyond, a fixed
 //   number of outcomes is drawn uniformly with a fixed seed (simulated), so the same pool
 //   always gives the same standings.
+// - What the open games do to the chances comes from the same walk (or draw): per player,
+//   per undecided game and per team that can win it, the outcomes the player finished
+//   first in and its shares there, counted as whole numbers like the win shares, so the
+//   same on every run and for any number of threads.
+//   - Rooting: for each undecided game whose two teams are known (both feeder slots
+//     decided, two different teams), each player's chance to win if either team wins it:
+//     the player's win share over the outcomes with that result divided by their number.
+//     The team to root for is the one with the higher chance.
+//   - The most important game: of those games, the one with the largest swing, half the
+//     sum over the players of the difference between their two chances; the lowest slot
+//     on a tie; none when no game has two known teams.
+//   - Needs: the results of the undecided games that every outcome the player finishes
+//     first in (alone or tied) has in common, in slot order; a game whose one possible
+//     winner is certain is no need. Empty for a player who wins no outcome.
+//   - Scenarios: with up to kScenarioLimit outcomes, every outcome in the order the walk
+//     enumerates them (each game the team of its lower feeder slot first) with the
+//     winners of the undecided games and the players first in it.
+//   When simulated, the rooting chances are those among the drawn outcomes (estimates),
+//   winningOutcomes counts the drawn outcomes won, and no needs or scenarios are given.
 
 // The largest number of outcomes that are counted one by one: 2^24.
 inline constexpr std::uint64_t kStandingsExactLimit = std::uint64_t{1} << 24;
@@ -44,6 +65,39 @@ inline constexpr std::uint64_t kStandingsExactLimit = std::uint64_t{1} << 24;
 inline constexpr std::uint64_t kStandingsSamples = 1'000'000;
 // The seed of the draw.
 inline constexpr std::uint64_t kStandingsSeed = 0x5eed'2026'0313'0001;
+
+// Outcomes up to this many are listed one by one (Standings::scenarios).
+inline constexpr std::uint64_t kScenarioLimit = 64;
+
+// One undecided game's result: the team that wins pick slot `slot`.
+struct GameResult {
+    int slot = 0;
+    std::string team;
+};
+
+// A player's chances if either team of an undecided game with two known teams wins it:
+// teams[0] is the team of the lower feeder slot. The team to root for is the one with the
+// higher chance (rootFor).
+struct Rooting {
+    int slot = 0;
+    std::array<std::string, 2> teams;
+    std::array<double, 2> chanceIf{};
+};
+
+// How much the result of one game moves the players' chances: half the sum over the
+// players of the difference between their chances if either team wins.
+struct GameSwing {
+    int slot = 0;
+    std::array<std::string, 2> teams;
+    double swing = 0;
+};
+
+// One outcome of the undecided games: their winners in slot order, and the players who
+// finish first in it (alone or tied), in the order the players were given.
+struct Scenario {
+    std::vector<GameResult> winners;
+    std::vector<std::string> first;
+};
 
 // One player's bracket by name.
 struct StandingsPlayer {
@@ -74,7 +128,19 @@ struct StandingsRow {
     // The lowest final score over all outcomes (simulated with a value a hair from a
     // half: the lowest among the drawn outcomes).
     int minPossible = 0;
+    // The outcomes the player finishes first in, alone or tied (simulated: of those drawn).
+    std::uint64_t winningOutcomes = 0;
+    // The results every one of those outcomes has, in slot order (never when simulated).
+    std::vector<GameResult> needs{};
+    // For every undecided game with two known teams, in slot order.
+    std::vector<Rooting> rooting{};
 };
+
+// The index (0 or 1) of the team to root for: the one with the higher chance, the first
+// on a tie.
+[[nodiscard]] inline int rootFor(const Rooting& rooting) {
+    return rooting.chanceIf[1] > rooting.chanceIf[0] ? 1 : 0;
+}
 
 // How many players pick a team.
 struct PickCount {
@@ -92,6 +158,13 @@ struct Standings {
     // no player picks and empty picks are left out.
     std::vector<PickCount> champions;
     std::vector<PickCount> finalFour;
+    // The undecided game with two known teams whose result moves the chances most.
+    std::optional<GameSwing> mostImportantGame;
+    // Every outcome, when there are up to kScenarioLimit and they are looked at one by one.
+    std::vector<Scenario> scenarios;
+    // Every undecided game with two known teams by swing, the largest first (then by
+    // slot); the first is mostImportantGame.
+    std::vector<GameSwing> gamesBySwing;
     // std::errc::operation_canceled when cancelled (the rest is then empty);
     // std::errc::invalid_argument for a point value that is not a number;
     // std::errc::value_too_large when a running total that some bracket reaches in some

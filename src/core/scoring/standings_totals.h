@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/scoring/first_places.h"
+#include "core/scoring/game_wins.h"
 
 // The running totals of the standings engine and what each thread adds up over the
 // outcomes it looks at. Used by the engine's own files only.
@@ -43,6 +44,13 @@ struct AnyPoints {
     static Total add(Total total, Total gain) { return (total + gain + kRoundMagic) - kRoundMagic; }
 };
 
+// One outcome kept whole: its results (one per undecided game, as GameWins numbers them)
+// and the players first in it.
+struct KeptOutcome {
+    std::vector<int> path;
+    std::vector<int> first;
+};
+
 // Accumulated over the outcomes one thread looked at, per player.
 template <class Points>
 struct Tally {
@@ -55,6 +63,12 @@ struct Tally {
     std::vector<Total> levels;
     std::vector<int> active;
     std::vector<Total> blockTop;
+    // When the games' results are counted: the outcomes won per result, the results of
+    // the outcome at hand, and (for few outcomes) every outcome with its first places.
+    GameWins games;
+    std::vector<int> path;
+    bool keepOutcomes = false;
+    std::vector<KeptOutcome> kept;
 
     explicit Tally(std::size_t players)
         : firsts(players),

@@ -1,10 +1,13 @@
 #include "flows/scoring/standings_page.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 
+#include "core/bracket/pick_rounds.h"
 #include "core/bracket/text_file.h"
 #include "flows/scoring/standings_report.h"
 
@@ -110,6 +113,33 @@ std::string outcomesText(const Standings& standings, const CountText& count) {
     return outcomes + written(standings.samples) + " simulated";
 }
 
+std::string roundWords(int slot) {
+    switch (pickRoundOfSlot(slot)) {
+        case 0:
+            return "in the round of 32";
+        case 1:
+            return "in the sweet 16";
+        case 2:
+            return "in the elite eight";
+        case 3:
+            return "in the final four";
+        case 4:
+            return "in the final";
+        case 5:
+            return "to win the championship";
+        default:
+            return "in slot " + std::to_string(slot);
+    }
+}
+
+std::string needsText(const std::vector<GameResult>& needs) {
+    std::string text;
+    for (const GameResult& need : needs) {
+        text += (text.empty() ? "" : "; ") + need.team + " " + roundWords(need.slot);
+    }
+    return text;
+}
+
 std::string escapeHtmlText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
@@ -144,6 +174,114 @@ std::string escapeHtmlText(const std::string& text) {
     }
     return out;
 }
+
+namespace {
+
+using PageLine = std::function<void(std::initializer_list<std::string_view>)>;
+
+std::string gameHtml(int slot, const std::array<std::string, 2>& teams) {
+    return escapeHtmlText(teams[0]) + " v " + escapeHtmlText(teams[1]) + " (slot " +
+           std::to_string(slot) + ")";
+}
+
+// "Who to root for": the games by swing, then for each player not eliminated, in the order
+// of the standings, the team to root for in each game and the chances either way.
+void appendRootingHtml(const PageLine& line, const Standings& standings) {
+    line({"<h3>Who to root for</h3>"});
+    if (standings.gamesBySwing.empty()) {
+        line({"<p>No game with two known teams is left.</p>"});
+        return;
+    }
+    line({"<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"});
+    line({"<tr><th>Game</th><th>Swing</th></tr>"});
+    for (const GameSwing& game : standings.gamesBySwing) {
+        line({"<tr><td>", gameHtml(game.slot, game.teams), "</td><td align=\"right\">",
+              fixed(game.swing * 100.0, 1), " %</td></tr>"});
+    }
+    line({"</table>"});
+    const std::vector<RankedRow> ranked = rankedRows(standings);
+    if (std::all_of(standings.rows.begin(), standings.rows.end(),
+                    [](const StandingsRow& row) { return row.eliminated; })) {
+        return;
+    }
+    line({"<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"});
+    std::string heading = "<tr><th>Player</th>";
+    for (const GameSwing& game : standings.gamesBySwing) {
+        heading += "<th>" + gameHtml(game.slot, game.teams) + "</th>";
+    }
+    line({heading, "</tr>"});
+    for (const RankedRow& place : ranked) {
+        const StandingsRow& row = standings.rows[place.index];
+        if (row.eliminated) {
+            continue;
+        }
+        std::string cells = "<tr><td>" + escapeHtmlText(row.name) + "</td>";
+        for (const GameSwing& game : standings.gamesBySwing) {
+            const auto it = std::find_if(row.rooting.begin(), row.rooting.end(),
+                                         [&game](const Rooting& r) { return r.slot == game.slot; });
+            if (it == row.rooting.end() || it->chanceIf[0] == it->chanceIf[1]) {
+                cells += "<td>&nbsp;</td>";
+                continue;
+            }
+            const int team = rootFor(*it);
+            cells +=
+                "<td>" + escapeHtmlText(it->teams[team]) + " (" +
+                escapeHtmlText(chanceText(it->chanceIf[team], false, 0.0, true, {})) + " against " +
+                escapeHtmlText(chanceText(it->chanceIf[1 - team], false, 0.0, true, {})) + ")</td>";
+        }
+        line({cells, "</tr>"});
+    }
+    line({"</table>"});
+}
+
+// "What each player needs": per player not eliminated, the results needed and the
+// winning outcomes; with few outcomes, each outcome and who is first in it.
+void appendNeedsHtml(const PageLine& line, const Standings& standings) {
+    line({"<h3>What each player needs</h3>"});
+    line({"<ul>"});
+    for (const RankedRow& place : rankedRows(standings)) {
+        const StandingsRow& row = standings.rows[place.index];
+        if (row.eliminated) {
+            continue;
+        }
+        std::string text = "<li>" + escapeHtmlText(row.name) + ": ";
+        if (!standings.exact) {
+            text += "wins " + std::to_string(row.winningOutcomes) + " of the " +
+                    std::to_string(standings.samples) + " outcomes drawn";
+        } else {
+            text += row.needs.empty() ? std::string("needs no particular result")
+                                      : "needs " + escapeHtmlText(needsText(row.needs));
+            text += "; wins in " + std::to_string(row.winningOutcomes) +
+                    (row.winningOutcomes == 1 ? " outcome" : " outcomes") + " of " +
+                    std::to_string(standings.outcomes);
+        }
+        line({text, "</li>"});
+    }
+    line({"</ul>"});
+    if (standings.scenarios.empty() || standings.scenarios.front().winners.empty()) {
+        return;
+    }
+    line({"<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"});
+    std::string heading = "<tr>";
+    for (const GameResult& game : standings.scenarios.front().winners) {
+        heading += "<th>Slot " + std::to_string(game.slot) + "</th>";
+    }
+    line({heading, "<th>First</th></tr>"});
+    for (const Scenario& scenario : standings.scenarios) {
+        std::string cells = "<tr>";
+        for (const GameResult& game : scenario.winners) {
+            cells += "<td>" + (game.team.empty() ? "&nbsp;" : escapeHtmlText(game.team)) + "</td>";
+        }
+        std::string first;
+        for (const std::string& name : scenario.first) {
+            first += (first.empty() ? "" : ", ") + escapeHtmlText(name);
+        }
+        line({cells, "<td>", first.empty() ? "&nbsp;" : first, "</td></tr>"});
+    }
+    line({"</table>"});
+}
+
+}  // namespace
 
 std::string standingsPageHtml(const std::string& poolName, const Standings& standings) {
     std::string page;
@@ -193,6 +331,8 @@ std::string standingsPageHtml(const std::string& poolName, const Standings& stan
     };
     section("Champion picks", standings.champions, kChampionColour);
     section("Final Four picks", standings.finalFour, kFinalFourColour);
+    appendRootingHtml(line, standings);
+    appendNeedsHtml(line, standings);
     line({"</body></html>"});
     return page;
 }

@@ -31,12 +31,24 @@ using CountText = std::function<std::string(std::uint64_t)>;
 // "2147483648 outcomes, 1000000 simulated".
 [[nodiscard]] std::string outcomesText(const Standings& standings, const CountText& count = {});
 
+// Where the winner of pick slot `slot` goes, in words: "in the round of 32", "in the
+// sweet 16", "in the elite eight", "in the final four", "in the final", and "to win the
+// championship" for slot 126.
+[[nodiscard]] std::string roundWords(int slot);
+
+// What a player needs, in words: "Northfield State to win the championship; Carrow State
+// in the final".
+[[nodiscard]] std::string needsText(const std::vector<GameResult>& needs);
+
 // `text` for HTML text and attributes: "&", "<", ">", double and single quotes as
 // entities, and every byte that is not part of valid UTF-8 as U+FFFD.
 [[nodiscard]] std::string escapeHtmlText(const std::string& text);
 
 // The page: UTF-8 with its charset declared, titled after the pool, the outcome count,
-// the table of the window and the pick distribution as bars. Lines end in CR LF.
+// the table of the window, the pick distribution as bars, who to root for (the games by
+// swing, and each player's team in each) and what each player not eliminated needs (the
+// results, the winning outcomes, and with few outcomes each of them with its first
+// places). Lines end in CR LF.
 [[nodiscard]] std::string standingsPageHtml(const std::string& poolName,
                                             const Standings& standings);
 

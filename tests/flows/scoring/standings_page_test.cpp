@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -199,6 +200,69 @@ TEST(StandingsPage, TheTableFromTheFirstPlaceDownAndTheBars) {
            "cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"33%\" "
            "bgcolor=\"#ff8000\"");
     EXPECT_GT(full, finalFour);
+}
+
+TEST(StandingsText, TheRoundOfASlotInWords) {
+    const std::pair<int, std::string> cases[] = {
+        {64, "in the round of 32"},  {95, "in the round of 32"},       {96, "in the sweet 16"},
+        {112, "in the elite eight"}, {123, "in the final four"},       {124, "in the final"},
+        {125, "in the final"},       {126, "to win the championship"},
+    };
+    for (const auto& [slot, words] : cases) {
+        EXPECT_EQ(roundWords(slot), words) << slot;
+    }
+    EXPECT_EQ(needsText({{126, "Northfield State"}, {124, "Carrow State"}}),
+              "Northfield State to win the championship; Carrow State in the final");
+    EXPECT_EQ(needsText({}), "");
+}
+
+// The sample with two open games of known teams, what the players need, and its outcomes
+// listed.
+Standings withGames() {
+    Standings s = sample();
+    s.outcomes = 4;
+    const std::array<std::string, 2> semi{"Caf\u00e9 A&M", "<T4>"};
+    const std::array<std::string, 2> other{"T1", "T9"};
+    s.rows[0].rooting = {{124, semi, {0.5, 0.25}}, {125, other, {0.0, 0.75}}};
+    s.rows[2].rooting = {{124, semi, {0.5, 0.75}}, {125, other, {1.0, 0.25}}};
+    s.rows[1].rooting = {{124, semi, {0, 0}}, {125, other, {0, 0}}};
+    s.rows[0].needs = {{125, "T9"}};
+    s.rows[0].winningOutcomes = 2;
+    s.rows[2].winningOutcomes = 3;
+    s.gamesBySwing = {{125, other, 0.75}, {124, semi, 0.25}};
+    s.mostImportantGame = s.gamesBySwing.front();
+    s.scenarios = {{{{124, semi[0]}, {125, "T1"}}, {"Ann & Al"}},
+                   {{{124, semi[0]}, {125, "T9"}}, {"Zo\u00eb <Co>", "Ann & Al"}}};
+    return s;
+}
+
+TEST(StandingsPage, WhoToRootForAndWhatEachPlayerNeeds) {
+    const std::string page = standingsPageHtml("Office", withGames());
+    // The games by swing, the largest first.
+    const std::size_t root = at(page, "<h3>Who to root for</h3>");
+    const std::size_t first = at(page, "<tr><td>T1 v T9 (slot 125)</td><td align=\"right\">75.0 %");
+    const std::size_t second = at(
+        page, "<tr><td>Caf\u00e9 A&amp;M v &lt;T4&gt; (slot 124)</td><td align=\"right\">25.0 %");
+    EXPECT_LT(root, first);
+    EXPECT_LT(first, second);
+    // Each player not eliminated, from the first place down, with the team to root for.
+    const std::size_t ann = at(page,
+                               "<tr><td>Ann &amp; Al</td><td>T1 (100.0 % against 25.0 %)</td>"
+                               "<td>&lt;T4&gt; (75.0 % against 50.0 %)</td></tr>");
+    const std::size_t zoe = at(page,
+                               "<tr><td>Zo\u00eb &lt;Co&gt;</td><td>T9 (75.0 % against 0.0 %)</td>"
+                               "<td>Caf\u00e9 A&amp;M (50.0 % against 25.0 %)</td></tr>");
+    EXPECT_LT(ann, zoe);
+    EXPECT_EQ(page.find("<tr><td>bob</td>"), std::string::npos);
+    // What each needs, and every outcome.
+    const std::size_t needs = at(page, "<h3>What each player needs</h3>");
+    EXPECT_LT(zoe, needs);
+    at(page, "<li>Ann &amp; Al: needs no particular result; wins in 3 outcomes of 4</li>");
+    at(page, "<li>Zo\u00eb &lt;Co&gt;: needs T9 in the final; wins in 2 outcomes of 4</li>");
+    EXPECT_EQ(page.find("<li>bob"), std::string::npos);
+    at(page, "<tr><th>Slot 124</th><th>Slot 125</th><th>First</th></tr>");
+    at(page,
+       "<tr><td>Caf\u00e9 A&amp;M</td><td>T9</td><td>Zo\u00eb &lt;Co&gt;, Ann &amp; Al</td></tr>");
 }
 
 TEST(StandingsPage, NoPicksAndNoPlayers) {
