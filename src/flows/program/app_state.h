@@ -11,6 +11,7 @@
 #include "core/bracket/pool_files.h"
 #include "core/bracket/slot_layout.h"
 #include "core/scoring/score_rule.h"
+#include "core/scoring/standings.h"
 
 namespace pelmora {
 
@@ -81,14 +82,19 @@ struct ScoreAllState {
     int pageWrites = 0;              // rises with every page written, so the view reloads it
 };
 
-struct Standings;
-
 // The standings window.
 struct StandingsState {
     int requests = 0;  // rises with each request for a computation
     int computed = 0;  // rises with each computation that ends, failed ones included
     std::shared_ptr<const Standings> standings;  // the last computed; null after a failure
     std::string pagePath;                        // the page last written, or empty
+    // The pool's results as the last computation read them, before any What if; null
+    // after a failure.
+    std::shared_ptr<const BracketSlots> results;
+    // The winners fixed in the What if panel, by slot, and the pool they are for: another
+    // pool's standings are computed without them.
+    std::vector<GameResult> whatIf;
+    std::string whatIfPool;
 };
 
 // The print dialog.

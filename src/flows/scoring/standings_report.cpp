@@ -9,6 +9,7 @@
 #include "flows/program/current_pool.h"
 #include "flows/scoring/standings_flow.h"
 #include "flows/scoring/standings_page.h"
+#include "flows/scoring/what_if.h"
 
 namespace pelmora {
 
@@ -54,10 +55,13 @@ StandingsOutcome runStandings(const StandingsRequest& request, const std::atomic
     if (!pool) {
         return outcome;
     }
+    outcome.results = std::make_shared<const BracketSlots>(pool->results);
+    outcome.whatIf = !request.whatIf.empty();
     StandingsOptions options;
     options.cancel = &cancel;
     options.progress = progress;
-    Standings standings = computeStandings(pool->results, pool->picks, pool->points, options);
+    Standings standings = computeStandings(withWhatIf(pool->results, request.whatIf), pool->picks,
+                                           pool->points, options);
     if (standings.error == std::errc::operation_canceled) {
         outcome.cancelled = true;
     } else if (standings.error) {
@@ -69,7 +73,11 @@ StandingsOutcome runStandings(const StandingsRequest& request, const std::atomic
 }
 
 StandingsRequest standingsRequest(const AppState& state) {
-    return {getcurPath(state)};
+    StandingsRequest request{getcurPath(state), {}};
+    if (state.standings.whatIfPool == request.poolDir) {
+        request.whatIf = state.standings.whatIf;
+    }
+    return request;
 }
 
 std::string standingsPoolName(const AppState& state) {
@@ -97,12 +105,18 @@ bool standingsDone(Context& ctx, StandingsOutcome outcome) {
     }
     StandingsState& view = ctx.state.standings;
     view.standings = std::move(outcome.standings);
+    view.results = std::move(outcome.results);
+    if (view.whatIfPool != outcome.poolDir) {
+        // The winners fixed were for another pool.
+        view.whatIf.clear();
+        view.whatIfPool = outcome.poolDir;
+    }
     ++view.computed;
     for (const std::string& text : outcome.messages) {
         ctx.prompter.message(text);
     }
     const bool told = !outcome.messages.empty();
-    if (!view.standings) {
+    if (!view.standings || outcome.whatIf) {
         return told;
     }
     // The page is written into the pool the computation read, even when another pool has

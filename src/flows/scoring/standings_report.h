@@ -16,6 +16,9 @@ namespace pelmora {
 // so that it can run on a thread of its own without touching the state.
 struct StandingsRequest {
     std::string poolDir;  // without a final separator
+    // Winners fixed for open games (What if): the standings of that world. None: the
+    // pool as it stands, whose page Standings.htm is written.
+    std::vector<GameResult> whatIf;
 };
 
 // What a computation gives back to the UI thread.
@@ -27,6 +30,10 @@ struct StandingsOutcome {
     std::vector<std::string> messages;
     // Null when the computation failed or was cancelled.
     std::shared_ptr<const Standings> standings;
+    // The pool's results as read, before any What if; null when they could not be read.
+    std::shared_ptr<const BracketSlots> results;
+    // The standings are those of a What if: no page is written for them.
+    bool whatIf = false;
 };
 
 // Called with the share of the work done, from 0 to 1, on the computing thread.
@@ -42,7 +49,7 @@ using StandingsRunner =
 StandingsOutcome runStandings(const StandingsRequest& request, const std::atomic<bool>& cancel,
                               const StandingsProgress& progress);
 
-// The request for the current pool.
+// The request for the current pool, with the What if winners fixed for it.
 [[nodiscard]] StandingsRequest standingsRequest(const AppState& state);
 
 // The name of the current pool as the main window shows it; where that is empty, the
@@ -54,8 +61,9 @@ StandingsOutcome runStandings(const StandingsRequest& request, const std::atomic
 [[nodiscard]] std::string standingsTitle(const AppState& state);
 
 // Takes a finished computation on the UI thread: shows its messages, keeps its standings
-// in the state (none after a failure) and writes them as the page Standings.htm in the
-// pool directory. A cancelled computation changes nothing. True when it showed a message.
+// in the state (none after a failure) and, unless they are those of a What if, writes them
+// as the page Standings.htm in the pool directory. A cancelled computation changes
+// nothing. True when it showed a message.
 bool standingsDone(Context& ctx, StandingsOutcome outcome);
 
 // The message shown when the page cannot be written: the page's name and the reason.

@@ -3,19 +3,25 @@
 #include "windows/shell/screen_area.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QHideEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
 #include <QMetaObject>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <system_error>
 #include <utility>
@@ -23,6 +29,7 @@
 #include "flows/program/error_trap.h"
 #include "flows/scoring/score_all.h"
 #include "flows/scoring/standings_page.h"
+#include "flows/scoring/what_if.h"
 #include "flows/shell/settings_store.h"
 #include "flows/shell/stored_size.h"
 #include "windows/scoring/pick_bars.h"
@@ -35,6 +42,17 @@ namespace {
 
 constexpr int kProgressSteps = 1000;
 constexpr int kPollMs = 50;
+// What a What if game's box shows while no winner is fixed.
+const QString kOpenGame = QStringLiteral("(open)");
+
+QPlainTextEdit* textPage(QWidget* parent, const char* name, const QString& accessibleName) {
+    auto* page = new QPlainTextEdit(parent);
+    page->setObjectName(QString::fromLatin1(name));
+    page->setAccessibleName(accessibleName);
+    page->setReadOnly(true);
+    page->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    return page;
+}
 
 std::vector<PickBars::Bar> bars(const std::vector<PickCount>& picks) {
     std::vector<PickBars::Bar> out;
@@ -55,8 +73,14 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
       m_table(new QTableView(this)),
       m_model(new StandingsModel(this)),
       m_sorted(new QSortFilterProxyModel(this)),
-      m_picksArea(new QScrollArea(this)),
+      m_pages(new QTabWidget(this)),
+      m_picksArea(new QScrollArea),
       m_picks(new PickBars),
+      m_whatIfArea(new QScrollArea),
+      m_whatIfNote(new QLabel),
+      m_reset(new QPushButton(QStringLiteral("Reset"))),
+      m_games(textPage(nullptr, "gamesPage", QStringLiteral("The games that matter most"))),
+      m_player(textPage(nullptr, "playerPage", QStringLiteral("The selected player's needs"))),
       m_progress(new QProgressBar(this)),
       m_cancel(addButton(this, "cancelButton", QStringLiteral("Cancel"),
                          twipsRect(7200, 6900, 1215, 375))),
@@ -119,7 +143,31 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     m_picksArea->setWidget(m_picks);
     m_picksArea->setWidgetResizable(true);
     m_picksArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_picksArea->setGeometry(twipsRect(7200, 90, 4035, 6660));
+    m_pages->setObjectName(QStringLiteral("standingsPages"));
+    m_pages->addTab(m_picksArea, QStringLiteral("Picks"));
+
+    // What if: a box per open game, the Reset button and a note under them.
+    auto* whatIf = new QWidget;
+    auto* whatIfLayout = new QVBoxLayout(whatIf);
+    whatIfLayout->setContentsMargins(4, 4, 4, 4);
+    m_whatIfNote->setObjectName(QStringLiteral("whatIfNote"));
+    m_whatIfNote->setWordWrap(true);
+    m_whatIfNote->setTextFormat(Qt::PlainText);
+    whatIfLayout->addWidget(m_whatIfNote);
+    m_whatIfArea->setObjectName(QStringLiteral("whatIfGames"));
+    m_whatIfArea->setWidgetResizable(true);
+    m_whatIfArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    whatIfLayout->addWidget(m_whatIfArea, 1);
+    m_reset->setObjectName(QStringLiteral("whatIfResetButton"));
+    whatIfLayout->addWidget(m_reset, 0, Qt::AlignRight);
+    connect(m_reset, &QPushButton::clicked, this,
+            [this] { runCommand(m_ctx, &standings::resetWhatIf); });
+    m_pages->addTab(whatIf, QStringLiteral("What if"));
+    m_pages->addTab(m_games, QStringLiteral("Games"));
+    m_pages->addTab(m_player, QStringLiteral("Player"));
+    m_pages->setGeometry(twipsRect(7200, 90, 4035, 6660));
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showPlayer(); });
 
     m_progress->setObjectName(QStringLiteral("progressBar"));
     m_progress->setAccessibleName(QStringLiteral("Progress of the computation"));
@@ -195,7 +243,7 @@ void StandingsWindow::placeControls() {
     };
     place(m_outcomes, twipsRect(150, 90, 6900, 255), 0, 0, wider, 0);
     place(m_table, twipsRect(150, 420, 6900, 6330), 0, 0, wider, taller);
-    place(m_picksArea, twipsRect(7200, 90, 4035, 6660), wider, 0, 0, taller);
+    place(m_pages, twipsRect(7200, 90, 4035, 6660), wider, 0, 0, taller);
     place(m_progress, twipsRect(150, 6930, 6900, 315), 0, taller, wider, 0);
     place(m_cancel, twipsRect(7200, 6900, 1215, 375), wider, taller, 0, 0);
     place(m_refresh, twipsRect(8610, 6900, 1215, 375), wider, taller, 0, 0);
@@ -331,15 +379,89 @@ void StandingsWindow::showStandings() {
         const CountText grouped = [](std::uint64_t n) {
             return QLocale().toString(static_cast<qulonglong>(n)).toStdString();
         };
-        m_outcomes->setText(shared ? QString::fromStdString(outcomesText(standings, grouped))
-                                   : QStringLiteral("No standings."));
+        QString text = shared ? QString::fromStdString(outcomesText(standings, grouped))
+                              : QStringLiteral("No standings.");
+        const std::size_t fixed = standingsRequest(m_ctx.state).whatIf.size();
+        if (shared && fixed > 0) {
+            text += QStringLiteral(" — What if: %1 %2 fixed")
+                        .arg(fixed)
+                        .arg(fixed == 1 ? QStringLiteral("winner") : QStringLiteral("winners"));
+        }
+        m_outcomes->setText(text);
     }
+    showWhatIf();
+    m_games->setPlainText(QString::fromStdString(gamesText(standings)));
+    showPlayer();
+}
+
+void StandingsWindow::showWhatIf() {
+    const StandingsState& view = m_ctx.state.standings;
+    // A fresh list of boxes each time: the teams of later games follow the winners fixed.
+    auto* list = new QWidget;
+    auto* form = new QFormLayout(list);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    std::size_t open = 0;
+    if (view.results) {
+        for (const WhatIfGame& game :
+             whatIfGames(*view.results, standingsRequest(m_ctx.state).whatIf)) {
+            if (game.teams.size() < 2) {
+                continue;
+            }
+            ++open;
+            auto* box = new QComboBox(list);
+            box->setObjectName(QStringLiteral("whatIfGame%1").arg(game.slot));
+            box->setAccessibleName(QString::fromStdString(game.label));
+            box->addItem(kOpenGame);
+            for (const std::string& team : game.teams) {
+                box->addItem(QString::fromStdString(team));
+            }
+            box->setCurrentIndex(
+                game.chosen.empty() ? 0 : box->findText(QString::fromStdString(game.chosen)));
+            const int slot = game.slot;
+            connect(box, &QComboBox::activated, this, [this, box, slot](int index) {
+                const std::string team =
+                    index <= 0 ? std::string() : box->itemText(index).toStdString();
+                runHandler(m_ctx.prompter, [this, slot, team] {
+                    standings::chooseWinner(m_ctx, slot, team);
+                    m_ctx.windows.refreshAll();
+                });
+            });
+            form->addRow(QString::fromStdString(game.label), box);
+        }
+    }
+    delete m_whatIfArea->takeWidget();
+    m_whatIfArea->setWidget(list);
+    m_reset->setEnabled(!standingsRequest(m_ctx.state).whatIf.empty());
+    m_whatIfNote->setText(
+        open == 0 ? QStringLiteral("No open game has two teams that can still win it.")
+                  : QStringLiteral("Fix the winner of any open game: the standings are then "
+                                   "those of that world. The results are not changed."));
+}
+
+void StandingsWindow::showPlayer() {
+    const auto& shared = m_ctx.state.standings.standings;
+    const QModelIndex current = m_table->selectionModel()->currentIndex();
+    if (!shared || !current.isValid()) {
+        m_player->setPlainText(
+            QStringLiteral("Select a player in the table to see what the player needs and "
+                           "which team to root for in each game."));
+        return;
+    }
+    const int row = m_sorted->mapToSource(current).row();
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rowIndex.size()) {
+        return;
+    }
+    m_player->setPlainText(QString::fromStdString(
+        playerScenarioText(*shared, m_rowIndex[static_cast<std::size_t>(row)])));
 }
 
 void StandingsWindow::showRows(const Standings& standings) {
     std::vector<StandingsModel::Row> rows;
     rows.reserve(standings.rows.size());
+    m_rowIndex.clear();
     for (const RankedRow& ranked : rankedRows(standings)) {
+        m_rowIndex.push_back(ranked.index);
         const StandingsRow& r = standings.rows[ranked.index];
         rows.push_back({ranked.rank, QString::fromStdString(r.name), r.score, r.maxPossible,
                         r.chance, QString::fromStdString(chanceText(r, standings.exact, " pp")),

@@ -11,12 +11,15 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 class QLabel;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSortFilterProxyModel;
+class QTabWidget;
 class QTableView;
 class QTimer;
 
@@ -27,11 +30,13 @@ class StandingsModel;
 
 // "Standings — POOL": who can still win. A sortable table of every player's rank, score,
 // the most points still reachable, chance to win and whether they are eliminated, beside
-// the pick distribution drawn as bars. The computation runs on a thread of its own, with
-// a progress bar and "Cancel"; the window stays responsive throughout. Each request of
-// the menu item starts a computation, and so does a switch to another pool while the
-// window is shown; hiding the window cancels one that runs. A cancelled computation
-// leaves the table and the bars empty.
+// pages of the pick distribution drawn as bars, the What if panel (a winner fixed for any
+// open game; the standings are those of that world until "Reset"), the games that move
+// the chances most, and the selected player's needs and teams to root for. The computation runs on
+// a thread of its own, with a progress bar and "Cancel"; the window stays responsive throughout.
+// Each request of the menu item starts a computation, and so does a switch to another pool while
+// the window is shown; hiding the window cancels one that runs. A cancelled computation leaves the
+// table and the bars empty.
 class StandingsWindow : public QWidget, public StateView {
     Q_OBJECT
 
@@ -67,6 +72,10 @@ private:
     void showProgress();
     void showStandings();
     void showRows(const Standings& standings);
+    // The What if panel: the open games with the teams that can win each.
+    void showWhatIf();
+    // The page of the player selected in the table.
+    void showPlayer();
     void showButtons();
     // Lays the controls out for the window's size.
     void placeControls();
@@ -83,8 +92,16 @@ private:
     QTableView* m_table;
     StandingsModel* m_model;
     QSortFilterProxyModel* m_sorted;
+    QTabWidget* m_pages;
     QScrollArea* m_picksArea;
     PickBars* m_picks;
+    QScrollArea* m_whatIfArea;
+    QLabel* m_whatIfNote;
+    QPushButton* m_reset;
+    QPlainTextEdit* m_games;
+    QPlainTextEdit* m_player;
+    // The row of Standings::rows that each row of the table shows.
+    std::vector<std::size_t> m_rowIndex;
     QProgressBar* m_progress;
     QPushButton* m_cancel;
     QPushButton* m_refresh;

@@ -37,7 +37,7 @@ protected:
     }
 
     StandingsOutcome run() {
-        return runStandings({pool.path()}, cancel, [this](double f) { progress.push_back(f); });
+        return runStandings({pool.path(), {}}, cancel, [this](double f) { progress.push_back(f); });
     }
 
     TempDir pool;

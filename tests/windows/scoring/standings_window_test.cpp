@@ -4,14 +4,17 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <atomic>
@@ -25,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "flows/bracket/bracket_file.h"
 #include "flows/scoring/standings_page.h"
 #include "flows/shell/settings_store.h"
 #include "flows/shell/stored_size.h"
@@ -271,6 +275,72 @@ TEST_F(StandingsWindowTest, ARequestFillsTheTableTheBarsAndThePage) {
     EXPECT_EQ(column(1), (std::vector<std::string>{"Zo\u00eb <Co>", "bob", "Ann & Al"}));
     QTest::keyClick(window.get(), Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(column(2), (std::vector<std::string>{"20", "15", "12"}));
+}
+
+// What if on a real pool whose final alone is open (T0 against T32, Ann for T0, bob for
+// T32): a winner fixed in the panel gives the standings of that world, the results and
+// the page stay as they are, the selected player's page and the games page tell the
+// rest, and Reset brings the pool's own standings back.
+TEST_F(StandingsWindowTest, WhatIfShowsTheStandingsOfTheWorldChosenAndResetEndsIt) {
+    BracketSlots results;
+    for (int s = 0; s < kFirstRoundSlots; ++s) {
+        results[s] = "T" + std::to_string(s);
+    }
+    for (int s = kFirstRoundSlots; s < kChampionSlot; ++s) {
+        results[s] = results[2 * (s - kFirstRoundSlots)];
+    }
+    test::writeBytes(pool.file("results.bkt"), bracketFileBytes(results));
+    BracketSlots ann = results;
+    ann[kChampionSlot] = "T0";
+    test::writeBytes(pool.file("Ann.bkt"), bracketFileBytes(ann));
+    BracketSlots bob = results;
+    bob[kChampionSlot] = "T32";
+    test::writeBytes(pool.file("bob.bkt"), bracketFileBytes(bob));
+
+    open(runStandings);
+    request();
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+    EXPECT_EQ(column(4), (std::vector<std::string>{"50.0 %", "50.0 %"}));
+    const std::string page = test::readBytes(pool.file(kStandingsPage));
+    EXPECT_NE(child<QPlainTextEdit>("gamesPage")
+                  ->toPlainText()
+                  .toStdString()
+                  .find("Championship: T0 v T32, swing 100.0 %"),
+              std::string::npos);
+
+    auto* final = child<QComboBox>("whatIfGame126");
+    ASSERT_NE(final, nullptr);
+    ASSERT_EQ(final->count(), 3);
+    EXPECT_EQ(final->itemText(0), "(open)");
+    EXPECT_FALSE(child<QPushButton>("whatIfResetButton")->isEnabled());
+    Q_EMIT final->activated(2);  // T32
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+    EXPECT_EQ(column(1), (std::vector<std::string>{"bob", "Ann"}));
+    EXPECT_EQ(column(4), (std::vector<std::string>{"100.0 %", "0.0 %"}));
+    EXPECT_EQ(child<QLabel>("outcomesLabel")->text().toStdString(),
+              "1 outcome, exact \u2014 What if: 1 winner fixed");
+    EXPECT_EQ(child<QComboBox>("whatIfGame126")->currentText(), "T32");
+    EXPECT_EQ(test::readBytes(pool.file(kStandingsPage)), page);
+    EXPECT_EQ(test::readBytes(pool.file("results.bkt")), bracketFileBytes(results));
+
+    // The player chosen in the table: Ann's page.
+    QTableView* table = child<QTableView>("standingsTable");
+    table->setCurrentIndex(table->model()->index(1, 1));
+    EXPECT_EQ(child<QPlainTextEdit>("playerPage")->toPlainText().toStdString(),
+              "Ann\nCannot finish first any more.\n");
+
+    child<QPushButton>("whatIfResetButton")->click();
+    ASSERT_TRUE(waitUntil([this] { return !window->computing(); }));
+    EXPECT_EQ(column(4), (std::vector<std::string>{"50.0 %", "50.0 %"}));
+    EXPECT_EQ(child<QComboBox>("whatIfGame126")->currentText(), "(open)");
+    table->setCurrentIndex(table->model()->index(0, 1));
+    const std::string first = column(1)[0];
+    EXPECT_EQ(child<QPlainTextEdit>("playerPage")->toPlainText().toStdString(),
+              first + "\nFinishes first in 1 of 2 outcomes.\nNeeds " +
+                  (first == "Ann" ? "T0" : "T32") +
+                  " to win the championship.\nRoot for:\n  Championship: " +
+                  (first == "Ann" ? "T0" : "T32") + " (T0 " +
+                  (first == "Ann" ? "100.0 %, T32 0.0 %" : "0.0 %, T32 100.0 %") + ")\n");
 }
 
 // The window grows as the user makes it larger (the table and the bars; the buttons stay
