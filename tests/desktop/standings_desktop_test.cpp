@@ -2,6 +2,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,110 @@ TEST(StandingsDesktop, ASignalWhileComputingEndsTheProgramCleanly) {
     EXPECT_EQ(status->code, 0) << program.output();
     EXPECT_EQ(status->signal, 0);
     EXPECT_FALSE(fs::exists(pool + "Standings.htm"));
+}
+
+// The rightmost column of `image` within x, y, width x height that holds a dark pixel
+// (text), or -1.
+int darkRight(const WindowImage& image, int x, int y, int width, int height) {
+    for (int column = std::min(image.width, x + width) - 1; column >= std::max(0, x); --column) {
+        for (int row = std::max(0, y); row < std::min(image.height, y + height); ++row) {
+            const std::uint32_t p = image.at(column, row);
+            if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 240) {
+                return column;
+            }
+        }
+    }
+    return -1;
+}
+
+// The line above the table that says how many outcomes there are, in pixels of the
+// window.
+constexpr int kLineLeft = 10;
+constexpr int kLineTop = 4;
+constexpr int kLineWidth = 460;
+constexpr int kLineHeight = 20;
+
+// How far the text of that line reaches.
+int outcomesLineEnd(const Desktop& desktop, WindowId standings) {
+    const auto image = captureWindow(desktop.display(), standings);
+    return image ? darkRight(*image, kLineLeft, kLineTop, kLineWidth, kLineHeight) : -1;
+}
+
+// The pixels of that line.
+std::vector<std::uint32_t> outcomesLine(const Desktop& desktop, WindowId standings) {
+    std::vector<std::uint32_t> pixels;
+    if (const auto image = captureWindow(desktop.display(), standings)) {
+        for (int y = kLineTop; y < std::min(image->height, kLineTop + kLineHeight); ++y) {
+            for (int x = kLineLeft; x < std::min(image->width, kLineLeft + kLineWidth); ++x) {
+                pixels.push_back(image->at(x, y));
+            }
+        }
+    }
+    return pixels;
+}
+
+// The What if page from the keyboard: Alt+W takes the focus to the first open game (the
+// first quarterfinal), a team is chosen from its list. The standings are those of that world (the
+// line above the table says so), while the page and the results stay as they were; a
+// signal with a game's list open ends the program cleanly.
+TEST(StandingsDesktop, WhatIfFromTheKeyboardShowsThatWorldAndChangesNoFile) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.ready());
+    PelmoraProgram program(desktop);
+    program.setUpFirstRunPool();
+    const std::string pool = program.baseDirectory() + "season1/";
+    writePool(pool);
+    const std::string results = test::readBytes(pool + "results.bkt");
+    ASSERT_TRUE(program.start());
+    const WindowId main = desktop.waitForWindow("Bracket");
+    ASSERT_NE(main, 0u) << program.output();
+    ASSERT_TRUE(MainWindow(desktop, main).choose(kStandings));
+    const WindowId standings = desktop.waitForWindow(kSeason1Title);
+    ASSERT_NE(standings, 0u) << program.output();
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(pool + "Standings.htm"); }));
+    const std::string page = test::readBytes(pool + "Standings.htm");
+    int before = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        before = outcomesLineEnd(desktop, standings);
+        return before > 0;
+    }));
+
+    ASSERT_TRUE(desktop.activate(standings));
+    desktop.key("alt+w");
+    desktop.key("alt+Down");
+    desktop.key("Down");
+    desktop.key("Return");
+    // "32768 outcomes, exact" becomes "16384 outcomes, exact — What if: 1 winner fixed".
+    int after = -1;
+    EXPECT_TRUE(waitUntil([&] {
+        after = outcomesLineEnd(desktop, standings);
+        return after > before + 100;
+    })) << before
+        << " " << after;
+    EXPECT_EQ(test::readBytes(pool + "Standings.htm"), page);
+    EXPECT_EQ(test::readBytes(pool + "results.bkt"), results);
+
+    // The focus stays on the game: the next one, Tab away, is chosen from the keyboard too.
+    const std::vector<std::uint32_t> oneFixed = outcomesLine(desktop, standings);
+    desktop.key("Tab");
+    desktop.key("alt+Down");
+    desktop.key("Down");
+    desktop.key("Return");
+    // "8,192 outcomes, exact — What if: 2 winners fixed".
+    EXPECT_TRUE(waitUntil([&] {
+        const std::vector<std::uint32_t> line = outcomesLine(desktop, standings);
+        return !line.empty() && line != oneFixed;
+    }));
+
+    // The list of the next game open, and a signal.
+    desktop.key("Tab");
+    desktop.key("alt+Down");
+    program.signal(SIGTERM);
+    const auto status = program.waitForExit();
+    ASSERT_TRUE(status.has_value()) << program.output();
+    EXPECT_EQ(status->code, 0) << program.output();
+    EXPECT_EQ(test::readBytes(pool + "Standings.htm"), page);
+    EXPECT_EQ(test::readBytes(pool + "results.bkt"), results);
 }
 
 // Choosing another pool in the main window's pool box while the standings are shown: the

@@ -24,7 +24,8 @@ std::string programHelpText() {
            "\n"
            "Scoring: Scoring > Score this Bracket colours the picks; Score All Brackets for "
            "Season writes the season report; Standings and Chances... shows who can still "
-           "win.\n"
+           "win, what each player needs and which team to root for, and its What if page "
+           "shows the standings with winners you choose for games not played yet.\n"
            "\n"
            "The manual: man pelmora, or " +
            std::string(kProgramHome);
@@ -48,7 +49,8 @@ std::string keyboardShortcutsText() {
            "Escape\tclose a dialog or window\n"
            "\n"
            "In Standings and Chances:\n"
-           "Ctrl+1 to Ctrl+6\tsort by a column; again, the other way round";
+           "Ctrl+1 to Ctrl+6\tsort by a column; again, the other way round\n"
+           "Alt+P, Alt+W, Alt+G, Alt+L\tthe Picks, What if, Games and Player pages";
 }
 
 std::string aboutText(const std::string& toolkitVersion) {

@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -119,6 +120,8 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setAlternatingRowColors(true);
     m_table->setWordWrap(false);
+    // Tab leaves the table for the next control rather than moving between its cells.
+    m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     // The name takes what the numbers leave.
@@ -144,7 +147,7 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     m_picksArea->setWidgetResizable(true);
     m_picksArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pages->setObjectName(QStringLiteral("standingsPages"));
-    m_pages->addTab(m_picksArea, QStringLiteral("Picks"));
+    m_pages->addTab(m_picksArea, QStringLiteral("&Picks"));
 
     // What if: a box per open game, the Reset button and a note under them.
     auto* whatIf = new QWidget;
@@ -162,12 +165,26 @@ StandingsWindow::StandingsWindow(Context& ctx, StandingsRunner runner, QWidget* 
     whatIfLayout->addWidget(m_reset, 0, Qt::AlignRight);
     connect(m_reset, &QPushButton::clicked, this,
             [this] { runCommand(m_ctx, &standings::resetWhatIf); });
-    m_pages->addTab(whatIf, QStringLiteral("What if"));
-    m_pages->addTab(m_games, QStringLiteral("Games"));
-    m_pages->addTab(m_player, QStringLiteral("Player"));
+    m_pages->addTab(whatIf, QStringLiteral("&What if"));
+    m_pages->addTab(m_games, QStringLiteral("&Games"));
+    m_pages->addTab(m_player, QStringLiteral("P&layer"));
     m_pages->setGeometry(twipsRect(7200, 90, 4035, 6660));
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showPlayer(); });
+    // A page chosen (Alt and its letter, or a click) takes the focus: on What if, its first
+    // game.
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        if (!isActiveWindow()) {
+            return;
+        }
+        QWidget* page = m_pages->currentWidget();
+        const auto boxes = page->findChildren<QComboBox*>();
+        if (!boxes.isEmpty()) {
+            boxes.front()->setFocus(Qt::TabFocusReason);
+        } else {
+            page->setFocus(Qt::TabFocusReason);
+        }
+    });
 
     m_progress->setObjectName(QStringLiteral("progressBar"));
     m_progress->setAccessibleName(QStringLiteral("Progress of the computation"));
@@ -430,8 +447,25 @@ void StandingsWindow::showWhatIf() {
             form->addRow(QString::fromStdString(game.label), box);
         }
     }
+    // The game that had the focus keeps it in the new list.
+    QWidget* focused = QApplication::focusWidget();
+    const QString focusedGame = focused != nullptr && m_whatIfArea->isAncestorOf(focused)
+                                    ? focused->objectName()
+                                    : QString();
     delete m_whatIfArea->takeWidget();
     m_whatIfArea->setWidget(list);
+    if (!focusedGame.isEmpty()) {
+        if (auto* box = list->findChild<QComboBox*>(focusedGame)) {
+            box->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    // Tab runs from the page's tab to the games, one after the other, then to Reset.
+    QWidget* previous = m_pages->findChild<QTabBar*>();
+    for (QComboBox* box : list->findChildren<QComboBox*>()) {
+        QWidget::setTabOrder(previous, box);
+        previous = box;
+    }
+    QWidget::setTabOrder(previous, m_reset);
     m_reset->setEnabled(!standingsRequest(m_ctx.state).whatIf.empty());
     m_whatIfNote->setText(
         open == 0 ? QStringLiteral("No open game has two teams that can still win it.")

@@ -61,8 +61,16 @@ TEST(WhatIf, AWinnerIsFixedWithItsWayAndDroppedWhenItsEarlierGameIsNoLongerItsOw
         {"another winner earlier drops the later ones", champion, 112, "T4", {{112, "T4"}}},
         {"a game opened again opens the later ones", champion, 120, "", {{112, "T0"}}},
         {"a team that cannot reach the game is no winner", {}, 112, "T40", {}},
-        {"a team of the other half of the bracket", champion, 125, "T32",
-         {{112, "T0"}, {116, "T32"}, {120, "T0"}, {122, "T32"}, {124, "T0"}, {125, "T32"},
+        {"a team of the other half of the bracket",
+         champion,
+         125,
+         "T32",
+         {{112, "T0"},
+          {116, "T32"},
+          {120, "T0"},
+          {122, "T32"},
+          {124, "T0"},
+          {125, "T32"},
           {126, "T0"}}},
         {"a played game takes no winner", {}, 96, "T4", {}},
     };
@@ -73,8 +81,7 @@ TEST(WhatIf, AWinnerIsFixedWithItsWayAndDroppedWhenItsEarlierGameIsNoLongerItsOw
 
 TEST(WhatIf, TheGamesOfferTheTeamsThatCanStillWinThem) {
     const BracketSlots results = openFromTheEliteEight();
-    const std::vector<WhatIfGame> games =
-        whatIfGames(results, fixWinner(results, {}, 124, "T0"));
+    const std::vector<WhatIfGame> games = whatIfGames(results, fixWinner(results, {}, 124, "T0"));
     ASSERT_EQ(games.size(), 15u);
     EXPECT_EQ(games.front().slot, 112);
     EXPECT_EQ(games.front().label, "Quarterfinals – game 1");
