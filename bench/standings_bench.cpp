@@ -3,6 +3,8 @@
 // 16), the rest played out consistently; every player has a consistent random bracket.
 // BM_Standings counts whole points; BM_StandingsFractional the same pools with points of
 // a half, which the engine adds slot by slot and rounds after each addition.
+// The figures include who to root for in every game of two known teams and what each
+// player needs, counted in the same walk (or draw) as the chances.
 // maxRssMiB is the process's peak resident memory after the run (the 1,000-player pools
 // run first, so that their figures show the memory does not grow with the outcomes).
 #include <benchmark/benchmark.h>

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/scoring/first_places.h"
-
 namespace pelmora::standings_engine {
 
 GameWins::GameWins(std::size_t players, std::size_t results, int depth, bool settled)
@@ -31,8 +29,9 @@ int GameWins::rowOf(std::size_t player) {
     return row;
 }
 
-void GameWins::countWin(std::size_t player, std::uint64_t tie, const int* path) {
-    const std::uint64_t units = tie <= kExactTie ? kShareUnit / tie : 0;
+// What countWin leaves: drawn outcomes, a player's first win, and ties of many.
+void GameWins::countWinOtherwise(std::size_t player, std::uint64_t tie, const int* path) {
+    const std::uint64_t units = tie <= kExactTie ? kUnitsOfTie[tie] : 0;
     if (tie > kExactTie) {  // along the whole path at once, in both ways of counting
         for (int d = 0; d < m_depth; ++d) {
             ++m_larger[{player, static_cast<std::size_t>(path[d]), tie}];

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <tuple>
 #include <vector>
+
+#include "core/scoring/first_places.h"
 
 namespace pelmora::standings_engine {
 
@@ -44,7 +47,30 @@ public:
     }
 
     // `player` finished first in that outcome, in a tie of `tie` players.
-    void countWin(std::size_t player, std::uint64_t tie, const int* path);
+    void countWin(std::size_t player, std::uint64_t tie, const int* path) {
+        const int row = m_rowOf[player];
+        if (!m_settled || row < 0 || tie > kExactTie) {
+            countWinOtherwise(player, tie, path);
+            return;
+        }
+        // The walk, a player first before, a common tie: the last games' results at once,
+        // the rest pending.
+        const std::uint64_t units = kUnitsOfTie[tie];
+        Won* counts = m_rows.data() + rowAt(row);
+        for (int d = m_pendingLevel; d < m_depth; ++d) {
+            Won& won = counts[path[d]];
+            ++won.wins;
+            won.units += units;
+        }
+        if (m_pendingLevel > 0) {
+            Won& won = counts[m_results + static_cast<std::size_t>(m_pendingLevel)];
+            if (won.wins == 0) {
+                m_pendingRows[static_cast<std::size_t>(m_pendingLevel)].push_back(row);
+            }
+            ++won.wins;
+            won.units += units;
+        }
+    }
 
     // The walk: games from this depth on are counted at the end of each outcome, and
     // those before it settled.
@@ -88,6 +114,18 @@ public:
     [[nodiscard]] double share(std::size_t player, std::size_t result) const;
 
 private:
+    // A share of first place in a tie of t players in units of 1/kShareUnit, t up to
+    // kExactTie.
+    static constexpr std::array<std::uint64_t, kExactTie + 1> kUnitsOfTie = [] {
+        std::array<std::uint64_t, kExactTie + 1> units{};
+        for (std::uint64_t t = 1; t <= kExactTie; ++t) {
+            units[t] = kShareUnit / t;
+        }
+        return units;
+    }();
+
+    void countWinOtherwise(std::size_t player, std::uint64_t tie, const int* path);
+
     // Outcomes won, and the shares of those won in ties of up to kExactTie players in
     // units of 1/kShareUnit.
     struct Won {

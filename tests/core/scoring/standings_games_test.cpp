@@ -301,12 +301,17 @@ bool sameBits(double a, double b) {
 }
 
 TEST(StandingsGames, TheSameToTheLastBitOnAnyNumberOfThreadsAndRuns) {
+    // Exact, and drawn (the even seeds, beyond 8 outcomes).
     for (unsigned seed = 100; seed < 110; ++seed) {
         const RandomPool pool = randomPool(seed);
         std::vector<Standings> runs;
         for (unsigned threads : {1u, 2u, 4u, 4u}) {
             StandingsOptions options;
             options.threads = threads;
+            if (seed % 2 == 0) {
+                options.exactLimit = 8;
+                options.samples = 20'000;
+            }
             runs.push_back(computeStandings(pool.results, pool.players, pool.points, options));
         }
         for (const Standings& run : runs) {
