@@ -133,9 +133,18 @@ std::string roundWords(int slot) {
 }
 
 std::string needsText(const std::vector<GameResult>& needs) {
+    std::vector<GameResult> said(needs);
+    std::stable_sort(said.begin(), said.end(),
+                     [](const GameResult& a, const GameResult& b) { return a.slot > b.slot; });
     std::string text;
-    for (const GameResult& need : needs) {
-        text += (text.empty() ? "" : "; ") + need.team + " " + roundWords(need.slot);
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        // A team needed further on has won its earlier games by then.
+        const bool implied =
+            std::any_of(said.begin(), said.begin() + static_cast<long>(i),
+                        [&](const GameResult& later) { return later.team == said[i].team; });
+        if (!implied) {
+            text += (text.empty() ? "" : "; ") + said[i].team + " " + roundWords(said[i].slot);
+        }
     }
     return text;
 }

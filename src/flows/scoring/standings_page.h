@@ -36,7 +36,8 @@ using CountText = std::function<std::string(std::uint64_t)>;
 // championship" for slot 126.
 [[nodiscard]] std::string roundWords(int slot);
 
-// What a player needs, in words: "Northfield State to win the championship; Carrow State
+// What a player needs, in words, the furthest round first and without what a later need
+// of the same team says already: "Northfield State to win the championship; Carrow State
 // in the final".
 [[nodiscard]] std::string needsText(const std::vector<GameResult>& needs);
 

@@ -110,11 +110,15 @@ std::string playerScenarioText(const Standings& standings, std::size_t index) {
     }
     for (const Rooting& rooting : row.rooting) {
         const int pick = rootFor(rooting);
-        const bool same = rooting.chanceIf[0] == rooting.chanceIf[1];
-        text += "  " + gameLabel(rooting.slot) + ": " +
-                (same ? std::string("either team") : rooting.teams[pick]) + " (" +
-                rooting.teams[0] + " " + percent(rooting.chanceIf[0]) + ", " + rooting.teams[1] +
-                " " + percent(rooting.chanceIf[1]) + ")\n";
+        const double chance = rooting.chanceIf[pick];
+        const double other = rooting.chanceIf[1 - pick];
+        text += "  " + gameLabel(rooting.slot) + ": ";
+        if (chance == other) {
+            text += "either team, " + percent(chance) + " either way\n";
+        } else {
+            text += rooting.teams[pick] + ", " + percent(chance) + " if it wins, " +
+                    percent(other) + " if " + rooting.teams[1 - pick] + " does\n";
+        }
     }
     return text;
 }

@@ -214,6 +214,9 @@ TEST(StandingsText, TheRoundOfASlotInWords) {
     EXPECT_EQ(needsText({{126, "Northfield State"}, {124, "Carrow State"}}),
               "Northfield State to win the championship; Carrow State in the final");
     EXPECT_EQ(needsText({}), "");
+    // Slot order in, the furthest first out; a team's earlier games go without saying.
+    EXPECT_EQ(needsText({{112, "T20"}, {113, "T24"}, {120, "T20"}, {124, "T20"}}),
+              "T20 in the final; T24 in the elite eight");
 }
 
 // The sample with two open games of known teams, what the players need, and its outcomes

@@ -101,6 +101,29 @@ TEST(WhatIf, TheGamesOfferTheTeamsThatCanStillWinThem) {
     }
 }
 
+// The player page: a table of players as the standings give them.
+TEST(WhatIf, ThePlayerPageSaysWhatThePlayerNeedsAndWhomToRootFor) {
+    Standings s;
+    s.outcomes = 8;
+    StandingsRow ann;
+    ann.name = "Ann";
+    ann.winningOutcomes = 3;
+    ann.needs = {{124, "T0"}, {kChampionSlot, "T0"}};
+    ann.rooting = {{112, {"T0", "T4"}, {0.5, 0.25}}, {113, {"T8", "T12"}, {0.375, 0.375}}};
+    StandingsRow bob;
+    bob.name = "bob";
+    bob.eliminated = true;
+    s.rows = {ann, bob};
+    EXPECT_EQ(playerScenarioText(s, 0),
+              "Ann\nFinishes first in 3 of 8 outcomes.\nNeeds T0 to win the championship.\nRoot "
+              "for:\n  Quarterfinals – game 1: T0, 50.0 % if it wins, 25.0 "
+              "% if T4 does\n  Quarterfinals – game 2: either team, 37.5 % either way\n");
+    EXPECT_EQ(playerScenarioText(s, 1), "bob\nCannot finish first any more.\n");
+    // Drawn outcomes count no needs.
+    s.exact = false;
+    EXPECT_EQ(playerScenarioText(s, 0).find("Needs"), std::string::npos);
+}
+
 // The computation of the window with winners fixed: the standings of that world, no
 // page, and the pool's own results kept for the panel.
 TEST(WhatIf, TheStandingsOfAWhatIfAreThoseOfItsWorldAndWriteNoPage) {

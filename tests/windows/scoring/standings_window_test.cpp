@@ -339,8 +339,8 @@ TEST_F(StandingsWindowTest, WhatIfShowsTheStandingsOfTheWorldChosenAndResetEndsI
               first + "\nFinishes first in 1 of 2 outcomes.\nNeeds " +
                   (first == "Ann" ? "T0" : "T32") +
                   " to win the championship.\nRoot for:\n  Championship: " +
-                  (first == "Ann" ? "T0" : "T32") + " (T0 " +
-                  (first == "Ann" ? "100.0 %, T32 0.0 %" : "0.0 %, T32 100.0 %") + ")\n");
+                  (first == "Ann" ? "T0" : "T32") + ", 100.0 % if it wins, 0.0 % if " +
+                  (first == "Ann" ? "T32" : "T0") + " does\n");
 }
 
 // The window grows as the user makes it larger (the table and the bars; the buttons stay
