@@ -468,9 +468,10 @@ void StandingsWindow::showWhatIf() {
     QWidget::setTabOrder(previous, m_reset);
     m_reset->setEnabled(!standingsRequest(m_ctx.state).whatIf.empty());
     m_whatIfNote->setText(
-        open == 0 ? QStringLiteral("No open game has two teams that can still win it.")
-                  : QStringLiteral("Fix the winner of any open game: the standings are then "
-                                   "those of that world. The results are not changed."));
+        !view.results ? QStringLiteral("No standings.")
+        : open == 0   ? QStringLiteral("No open game has two teams that can still win it.")
+                      : QStringLiteral("Fix the winner of any open game: the standings are then "
+                                         "those of that world. The results are not changed."));
 }
 
 void StandingsWindow::showPlayer() {

@@ -529,6 +529,8 @@ TEST_F(StandingsWindowTest, ErrorsAreShownAndLeaveNoStandings) {
     EXPECT_EQ(prompter.messages(), std::vector<std::string>{missing});
     EXPECT_EQ(child<QTableView>("standingsTable")->model()->rowCount(), 0);
     EXPECT_EQ(child<QLabel>("outcomesLabel")->text(), "No standings.");
+    EXPECT_EQ(child<QLabel>("whatIfNote")->text(), "No standings.");
+    EXPECT_TRUE(window->findChildren<QComboBox*>().isEmpty());
     EXPECT_EQ(child<QProgressBar>("progressBar")->value(), 0);
     EXPECT_FALSE(std::filesystem::exists(pool.file(kStandingsPage)));
 }
