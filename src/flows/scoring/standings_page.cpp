@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/bracket/pick_rounds.h"
+#include "core/bracket/picks_table.h"
 #include "core/bracket/text_file.h"
 #include "flows/scoring/standings_report.h"
 
@@ -188,9 +189,10 @@ namespace {
 
 using PageLine = std::function<void(std::initializer_list<std::string_view>)>;
 
+// A game as a reader knows it: "Quarterfinals – game 8: T56 v T60".
 std::string gameHtml(int slot, const std::array<std::string, 2>& teams) {
-    return escapeHtmlText(teams[0]) + " v " + escapeHtmlText(teams[1]) + " (slot " +
-           std::to_string(slot) + ")";
+    return escapeHtmlText(gameLabel(slot)) + ": " + escapeHtmlText(teams[0]) + " v " +
+           escapeHtmlText(teams[1]);
 }
 
 // "Who to root for": the games by swing, then for each player not eliminated, in the order

@@ -243,9 +243,13 @@ TEST(StandingsPage, WhoToRootForAndWhatEachPlayerNeeds) {
     const std::string page = standingsPageHtml("Office", withGames());
     // The games by swing, the largest first.
     const std::size_t root = at(page, "<h3>Who to root for</h3>");
-    const std::size_t first = at(page, "<tr><td>T1 v T9 (slot 125)</td><td align=\"right\">75.0 %");
-    const std::size_t second = at(
-        page, "<tr><td>Caf\u00e9 A&amp;M v &lt;T4&gt; (slot 124)</td><td align=\"right\">25.0 %");
+    // Each game by its label and its teams.
+    const std::size_t first =
+        at(page, "<tr><td>Final \u2013 team 2: T1 v T9</td><td align=\"right\">75.0 %");
+    const std::size_t second =
+        at(page,
+           "<tr><td>Final \u2013 team 1: Caf\u00e9 A&amp;M v &lt;T4&gt;</td><td "
+           "align=\"right\">25.0 %");
     EXPECT_LT(root, first);
     EXPECT_LT(first, second);
     // Each player not eliminated, from the first place down, with the team to root for.
