@@ -14,6 +14,7 @@
 #include "flows/bracket/bracket_file.h"
 #include "flows/bracket/picks_transfer.h"
 #include "flows/scoring/season_run.h"
+#include "random_pool.h"
 #include "support/fake_prompter.h"
 
 namespace {
@@ -22,49 +23,22 @@ using namespace pelmora;
 
 constexpr int kPlayers = 10'000;
 
-// A pool folder of kPlayers players with random picks, removed at the end, and its
-// table of picks.
+// A pool of kPlayers players with random picks (the last four rounds not played yet), and
+// beside it a folder of its own for what the benchmarks write: the table of the pool's
+// picks, a pool of the same teams to import into, and fresh pools. Removed at the end.
 class GeneratedPool {
 public:
-    GeneratedPool() {
+    GeneratedPool() : m_pool("pelmora-picks-bench", kPlayers, 112) {
         std::random_device rd;
         m_dir = std::filesystem::temp_directory_path() /
-                ("pelmora-picks-bench-" + std::to_string(rd()));
-        std::filesystem::create_directories(m_dir / "pool");
+                ("pelmora-picks-bench-work-" + std::to_string(rd()));
         std::filesystem::create_directories(m_dir / "into");
-        std::mt19937 random(kPlayers);
-        BracketSlots initial{};
-        for (int s = 0; s < kFirstRoundSlots; ++s) {
-            initial[s] = "State University " + std::to_string(s);
+        for (const char* name : {"initial.bkt", "results.bkt"}) {
+            std::filesystem::copy_file(m_pool.file(name), file("into", name));
         }
-        const auto playOut = [&random](BracketSlots& b) {
-            for (int s = 0; s < kSlotCount - 1; s += 2) {
-                b[parentSlot(s)] = b[s + static_cast<int>(random() & 1)];
-            }
-        };
-        BracketSlots results = initial;
-        playOut(results);
-        for (int s = 112; s < kSlotCount; ++s) {
-            results[s].clear();
-        }
-        for (const char* dir : {"pool", "into"}) {
-            (void)writeFileAtomic(file(dir, "initial.bkt"), bracketFileBytes(initial));
-            (void)writeFileAtomic(file(dir, "results.bkt"), bracketFileBytes(results));
-        }
-        std::vector<std::string> bytes;
-        std::vector<FileToWrite> players;
-        bytes.reserve(kPlayers);
-        for (int p = 0; p < kPlayers; ++p) {
-            BracketSlots picks = initial;
-            playOut(picks);
-            bytes.push_back(bracketFileBytes(picks));
-            players.push_back({"Player " + std::to_string(p) + ".bkt", bytes.back()});
-        }
-        (void)writeFolderFilesAtomic(pool(), players);
         test::FakePrompter prompter;
         m_table = *exportPicks(prompter, pool());
         (void)writeFileAtomic(csv(), m_table);
-        m_initial = initial;
     }
     ~GeneratedPool() {
         std::error_code error;
@@ -73,19 +47,21 @@ public:
     GeneratedPool(const GeneratedPool&) = delete;
     GeneratedPool& operator=(const GeneratedPool&) = delete;
 
+    // A file of the work folder's folder `dir` ("" for the work folder itself).
     [[nodiscard]] std::string file(const char* dir, const std::string& name) const {
         return (m_dir / dir / name).string();
     }
-    [[nodiscard]] std::string pool() const { return (m_dir / "pool").string(); }
+    [[nodiscard]] std::string pool() const { return m_pool.path(); }
+    [[nodiscard]] std::string poolFile(const std::string& name) const { return m_pool.file(name); }
     [[nodiscard]] std::string into() const { return (m_dir / "into").string(); }
     [[nodiscard]] std::string csv() const { return (m_dir / "picks.csv").string(); }
     [[nodiscard]] const std::string& table() const { return m_table; }
-    [[nodiscard]] const BracketSlots& initial() const { return m_initial; }
+    [[nodiscard]] const BracketSlots& initial() const { return m_pool.initial(); }
 
 private:
+    bench::RandomPool m_pool;
     std::filesystem::path m_dir;
     std::string m_table;
-    BracketSlots m_initial{};
 };
 
 std::string readBytesOf(const std::string& path) {
@@ -136,7 +112,7 @@ BENCHMARK(BM_ImportPicks)->Unit(benchmark::kMillisecond)->UseRealTime();
 // import.
 void BM_PlainFileCreation(benchmark::State& state) {
     GeneratedPool& pool = generatedPool();
-    const std::string bytes = readBytesOf(pool.file("pool", "Player 0.bkt"));
+    const std::string bytes = readBytesOf(pool.poolFile("Player 0.bkt"));
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();

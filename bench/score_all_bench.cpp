@@ -17,6 +17,7 @@
 #include "flows/bracket/bracket_file.h"
 #include "flows/program/context.h"
 #include "flows/scoring/score_all.h"
+#include "random_pool.h"
 #include "support/test_context.h"
 #include "windows/scoring/score_all_window.h"
 
@@ -41,64 +42,20 @@ namespace {
 
 using namespace pelmora;
 
-// A pool directory of `players` bracket files with random picks, removed at the end.
-class GeneratedPool {
+// A pool directory of `players` bracket files with random picks, removed at the end; every
+// benchmark of the pool starts alike, with its files on disk and in the page cache.
+class GeneratedPool : public bench::RandomPool {
 public:
-    explicit GeneratedPool(int players) {
-        std::random_device rd;
-        m_dir = std::filesystem::temp_directory_path() /
-                ("pelmora-bench-" + std::to_string(players) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(m_dir);
-        std::mt19937 random(players);
-        BracketSlots results;
-        for (int s = 0; s < kFirstRoundSlots; ++s) {
-            results[s] = "State University " + std::to_string(s);
-        }
-        const BracketSlots teams = results;
-        auto playOut = [&random](BracketSlots& b) {
-            for (int s = 0; s < kSlotCount - 1; s += 2) {
-                b[parentSlot(s)] = b[s + (random() & 1)];
-            }
-        };
-        playOut(results);
-        write("results.bkt", results);
-        write("initial.bkt", teams);
-        for (int p = 0; p < players; ++p) {
-            BracketSlots picks = teams;
-            playOut(picks);
-            const std::string name = "Player " + std::to_string(p) + ".bkt";
-            write(name, picks);
-            m_players.push_back(path() + "/" + name);
-        }
-        // Every benchmark of the pool starts alike: its files on disk, so that no
-        // write-back of them runs during a measurement, and in the page cache.
-        ::sync();
+    explicit GeneratedPool(int players) : RandomPool("pelmora-bench", players) {
         std::string bytes;
-        for (const auto& file : m_players) {
+        for (const auto& file : this->players()) {
             if (readFileBytes(file, bytes)) {
                 throw std::runtime_error("cannot read " + file);
             }
         }
     }
-    ~GeneratedPool() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    GeneratedPool(const GeneratedPool&) = delete;
-    GeneratedPool& operator=(const GeneratedPool&) = delete;
-
-    [[nodiscard]] std::string path() const { return m_dir.string(); }
-    [[nodiscard]] const std::vector<std::string>& players() const { return m_players; }
-
-private:
-    void write(const std::string& name, const BracketSlots& bracket) {
-        std::ofstream(path() + "/" + name, std::ios::binary) << bracketFileBytes(bracket);
-    }
-    std::filesystem::path m_dir;
-    std::vector<std::string> m_players;
 };
 
-// One pool per size, shared by both benchmarks of that size.
 const GeneratedPool& pool(int players) {
     static std::map<int, std::unique_ptr<GeneratedPool>> pools;
     auto& p = pools[players];

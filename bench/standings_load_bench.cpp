@@ -21,61 +21,18 @@
 #include "flows/bracket/bracket_file.h"
 #include "flows/scoring/season_run.h"
 #include "flows/scoring/standings_flow.h"
+#include "random_pool.h"
 #include "support/fake_prompter.h"
 
 namespace {
 
 using namespace pelmora;
 
-// A pool folder of `players` bracket files with random picks, removed at the end.
-class GeneratedPool {
+// A pool folder of `players` bracket files with random picks, the last two rounds not
+// played yet, removed at the end.
+class GeneratedPool : public bench::RandomPool {
 public:
-    explicit GeneratedPool(int players) : m_players(players) {
-        std::random_device rd;
-        m_dir = std::filesystem::temp_directory_path() /
-                ("pelmora-load-bench-" + std::to_string(players) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(m_dir);
-        std::mt19937 random(static_cast<unsigned>(players));
-        BracketSlots results;
-        for (int s = 0; s < kFirstRoundSlots; ++s) {
-            results[s] = "State University " + std::to_string(s);
-        }
-        const BracketSlots teams = results;
-        auto playOut = [&random](BracketSlots& b) {
-            for (int s = 0; s < kSlotCount - 1; s += 2) {
-                b[parentSlot(s)] = b[s + (random() & 1)];
-            }
-        };
-        playOut(results);
-        // The last two rounds still to be played.
-        for (int s = 124; s < kSlotCount; ++s) {
-            results[s].clear();
-        }
-        write("results.bkt", results);
-        write("initial.bkt", teams);
-        for (int p = 0; p < players; ++p) {
-            BracketSlots picks = teams;
-            playOut(picks);
-            write("Player " + std::to_string(p) + ".bkt", picks);
-        }
-        ::sync();
-    }
-    ~GeneratedPool() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
-    GeneratedPool(const GeneratedPool&) = delete;
-    GeneratedPool& operator=(const GeneratedPool&) = delete;
-
-    [[nodiscard]] std::string path() const { return m_dir.string(); }
-    [[nodiscard]] int players() const { return m_players; }
-
-private:
-    void write(const std::string& name, const BracketSlots& bracket) {
-        std::ofstream(path() + "/" + name, std::ios::binary) << bracketFileBytes(bracket);
-    }
-    std::filesystem::path m_dir;
-    int m_players;
+    explicit GeneratedPool(int players) : RandomPool("pelmora-load-bench", players, 124) {}
 };
 
 const GeneratedPool& pool(int players) {
@@ -117,7 +74,8 @@ void reportMemory(benchmark::State& state, const char* what, const GeneratedPool
         return;
     }
     state.counters["peakMiB"] = peak;
-    state.counters["bytesPerPlayer"] = peak * 1024 * 1024 / generated.players();
+    state.counters["bytesPerPlayer"] =
+        peak * 1024 * 1024 / static_cast<int>(generated.players().size());
 }
 
 bool loadForStandings(const std::string& path, int players) {
@@ -144,7 +102,7 @@ bool runSeasonAsTheCommandLine(const std::string& path, int players) {
 void BM_LoadForStandings(benchmark::State& state) {
     const GeneratedPool& generated = pool(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        if (!loadForStandings(generated.path(), generated.players())) {
+        if (!loadForStandings(generated.path(), static_cast<int>(generated.players().size()))) {
             state.SkipWithError("the load failed");
             return;
         }
@@ -155,7 +113,8 @@ void BM_LoadForStandings(benchmark::State& state) {
 void BM_SeasonRun(benchmark::State& state) {
     const GeneratedPool& generated = pool(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        if (!runSeasonAsTheCommandLine(generated.path(), generated.players())) {
+        if (!runSeasonAsTheCommandLine(generated.path(),
+                                       static_cast<int>(generated.players().size()))) {
             state.SkipWithError("the run failed");
             return;
         }

@@ -14,6 +14,7 @@ namespace pelmora::desktop {
 namespace {
 
 namespace fs = std::filesystem;
+using test::slotLine;
 
 // Places in the wizard's windows and the print dialog, in pixels of the window.
 constexpr std::pair<int, int> kStep2Manual{76, 130};
@@ -39,20 +40,6 @@ int answerMessages(const Desktop& desktop) {
         }
         ++answered;
     }
-}
-
-// Line `slot` + 1 of a bracket file.
-std::string slotLine(const std::string& path, int slot) {
-    const std::string bytes = test::readBytes(path);
-    std::size_t start = 0;
-    for (int i = 0; i < slot && start != std::string::npos; ++i) {
-        start = bytes.find("\r\n", start);
-        start = start == std::string::npos ? start : start + 2;
-    }
-    if (start == std::string::npos) {
-        return {};
-    }
-    return bytes.substr(start, bytes.find("\r\n", start) - start);
 }
 
 std::vector<fs::path> filesIn(const std::string& directory) {

@@ -30,17 +30,6 @@ constexpr const char* kTable =
     "Bo,team 1, TEAM 3 ,Team 3\r\n"
     "Cy,Team 9,Team 2,Team 2\r\n";
 
-// Line `slot` + 1 of a bracket file.
-std::string slotLine(const std::string& bytes, int slot) {
-    std::size_t start = 0;
-    for (int i = 0; i < slot && start != std::string::npos; ++i) {
-        start = bytes.find("\r\n", start);
-        start = start == std::string::npos ? start : start + 2;
-    }
-    return start == std::string::npos ? std::string()
-                                      : bytes.substr(start, bytes.find("\r\n", start) - start);
-}
-
 // The program on a desktop with the first-run pool season1 open and a table of picks in
 // the home folder.
 class PicksImportOnDesktop : public ::testing::Test {
@@ -114,11 +103,11 @@ TEST_F(PicksImportOnDesktop, ATableImportedThroughTheWindowWritesItsRowsAndLists
     ASSERT_TRUE(desktop.waitForUnmapped(summary)) << program.output();
 
     EXPECT_EQ(playerFiles(), (std::vector<std::string>{"Ann.bkt", "Bo.bkt"}));
-    const std::string bo = test::readBytes(pool + "Bo.bkt");
-    EXPECT_EQ(slotLine(bo, 64), "Team 1");
-    EXPECT_EQ(slotLine(bo, 65), "Team 3");
-    EXPECT_EQ(slotLine(bo, 96), "Team 3");
-    EXPECT_EQ(slotLine(bo, 97), "");
+    const std::string bo = pool + "Bo.bkt";
+    EXPECT_EQ(test::slotLine(bo, 64), "Team 1");
+    EXPECT_EQ(test::slotLine(bo, 65), "Team 3");
+    EXPECT_EQ(test::slotLine(bo, 96), "Team 3");
+    EXPECT_EQ(test::slotLine(bo, 97), "");
 
     // The player box lists Ann first (before "initial" and "results"): choosing the
     // first entry opens her bracket.

@@ -60,6 +60,29 @@ void writePool(const std::string& pool) {
     test::writeBytes(pool + "Zo\xc3\xab & Co.bkt", bracketFileBytes(bracket(2)));
 }
 
+// The program's windows once its Standings window has been opened from the menu and has
+// computed the pool: the page is written. Zero ids when something did not come.
+struct StandingsShown {
+    WindowId main = 0;
+    WindowId standings = 0;
+};
+
+StandingsShown showStandings(const Desktop& desktop, PelmoraProgram& program,
+                             const std::string& pool) {
+    if (!program.start()) {
+        return {};
+    }
+    const WindowId main = desktop.waitForWindow("Bracket");
+    if (main == 0 || !MainWindow(desktop, main).choose(kStandings)) {
+        return {main, 0};
+    }
+    const WindowId standings = desktop.waitForWindow(kSeason1Title);
+    if (standings == 0 || !waitUntil([&] { return fs::exists(pool + "Standings.htm"); })) {
+        return {main, 0};
+    }
+    return {main, standings};
+}
+
 // The menu item opens the window; the computation fills its table and writes the page.
 TEST(StandingsDesktop, TheMenuItemShowsTheStandingsAndWritesThePage) {
     Desktop desktop;
@@ -68,14 +91,8 @@ TEST(StandingsDesktop, TheMenuItemShowsTheStandingsAndWritesThePage) {
     program.setUpFirstRunPool();
     const std::string pool = program.baseDirectory() + "season1/";
     writePool(pool);
-    ASSERT_TRUE(program.start());
-    const WindowId main = desktop.waitForWindow("Bracket");
-    ASSERT_NE(main, 0u) << program.output();
-
-    ASSERT_TRUE(MainWindow(desktop, main).choose(kStandings));
-    const WindowId standings = desktop.waitForWindow(kSeason1Title);
+    const auto [main, standings] = showStandings(desktop, program, pool);
     ASSERT_NE(standings, 0u) << program.output();
-    ASSERT_TRUE(waitUntil([&] { return fs::exists(pool + "Standings.htm"); }));
     const std::string page = test::readBytes(pool + "Standings.htm");
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos) << page;
     EXPECT_NE(page.find("32768 outcomes, exact"), std::string::npos) << page;
@@ -183,13 +200,8 @@ TEST(StandingsDesktop, WhatIfFromTheKeyboardShowsThatWorldAndChangesNoFile) {
     const std::string pool = program.baseDirectory() + "season1/";
     writePool(pool);
     const std::string results = test::readBytes(pool + "results.bkt");
-    ASSERT_TRUE(program.start());
-    const WindowId main = desktop.waitForWindow("Bracket");
-    ASSERT_NE(main, 0u) << program.output();
-    ASSERT_TRUE(MainWindow(desktop, main).choose(kStandings));
-    const WindowId standings = desktop.waitForWindow(kSeason1Title);
+    const WindowId standings = showStandings(desktop, program, pool).standings;
     ASSERT_NE(standings, 0u) << program.output();
-    ASSERT_TRUE(waitUntil([&] { return fs::exists(pool + "Standings.htm"); }));
     const std::string page = test::readBytes(pool + "Standings.htm");
     int before = -1;
     ASSERT_TRUE(waitUntil([&] {

@@ -19,6 +19,7 @@ namespace pelmora::desktop {
 namespace {
 
 namespace fs = std::filesystem;
+using test::slotLine;
 
 // The print dialog's "Print All Brackets" button, in pixels of its window.
 constexpr std::pair<int, int> kPrintAll{67, 321};
@@ -28,18 +29,6 @@ constexpr std::pair<int, int> kStep2Next{312, 210};
 constexpr std::pair<int, int> kStep3Next{292, 236};
 // The pool box's text field, in the main window's client area.
 constexpr std::pair<int, int> kPoolBox{448, 648};
-
-// Line `slot` + 1 of a bracket file.
-std::string slotLine(const std::string& path, int slot) {
-    const std::string bytes = test::readBytes(path);
-    std::size_t start = 0;
-    for (int i = 0; i < slot && start != std::string::npos; ++i) {
-        start = bytes.find("\r\n", start);
-        start = start == std::string::npos ? start : start + 2;
-    }
-    return start == std::string::npos ? std::string()
-                                      : bytes.substr(start, bytes.find("\r\n", start) - start);
-}
 
 // A whole bracket in which the first team of each game goes on: Team 0 is champion.
 BracketSlots favourites() {

@@ -50,4 +50,17 @@ inline std::string readBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Line `slot` + 1 of a bracket file (lines ending in CR LF): what the file holds for that
+// slot as written, quotes included; empty past the end.
+inline std::string slotLine(const std::string& path, int slot) {
+    const std::string bytes = readBytes(path);
+    std::size_t start = 0;
+    for (int i = 0; i < slot && start != std::string::npos; ++i) {
+        start = bytes.find("\r\n", start);
+        start = start == std::string::npos ? start : start + 2;
+    }
+    return start == std::string::npos ? std::string()
+                                      : bytes.substr(start, bytes.find("\r\n", start) - start);
+}
+
 }  // namespace pelmora::test

@@ -99,24 +99,42 @@ std::error_code writeAll(int fd, std::string_view bytes) {
     return {};
 }
 
-// Random letters and digits over `text` from `from` on, as mkstemp would choose them.
-void fillRandom(std::string& text, std::size_t from) {
+// Random letters and digits over `text` from `from` on, drawn from `state` (a xorshift
+// generator seeded from the system's random source): one seed serves the many temporaries
+// of a writeFolderFilesAtomic, and a name that is taken all the same is drawn again.
+void fillFromState(std::string& text, std::size_t from, std::uint64_t& state) {
     static constexpr char kChars[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char random[16] = {};
-    if (::getrandom(random, sizeof random, GRND_NONBLOCK) < 0) {
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        std::memcpy(random, &now, std::min(sizeof now, sizeof random));
-    }
     for (std::size_t i = from; i < text.size(); ++i) {
-        text[i] = kChars[random[(i - from) % sizeof random] % (sizeof kChars - 1)];
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        text[i] = kChars[(state >> 32) % (sizeof kChars - 1)];
     }
 }
 
-// A name for a temporary beside `base` in `dir`, not yet taken when looked at.
-std::string temporaryName(const std::string& dir, const std::string& base) {
-    return dir + "." + base + std::string(kTempMarker) + std::to_string(::getpid()) + "-XXXXXX";
+std::uint64_t randomSeed() {
+    std::uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) < 0) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        seed = static_cast<std::uint64_t>(now.tv_nsec) ^
+               (static_cast<std::uint64_t>(now.tv_sec) << 30);
+    }
+    return seed | 1;  // never 0, which xorshift keeps
+}
+
+// Random letters and digits over `text` from `from` on, as mkstemp would choose them.
+void fillRandom(std::string& text, std::size_t from) {
+    std::uint64_t state = randomSeed();
+    fillFromState(text, from, state);
+}
+
+// A name for a temporary beside `base` in `dir` (empty: a name in the folder alone) by the
+// process `pid`, its last six characters to be drawn.
+std::string temporaryName(const std::string& dir, const std::string& base,
+                          const std::string& pid = std::to_string(::getpid())) {
+    return dir + "." + base + std::string(kTempMarker) + pid + "-XXXXXX";
 }
 
 // Writes `bytes` into a file that has no name until it is complete, then links it under
@@ -349,31 +367,6 @@ std::error_code writeFileAtomic(const std::string& path, std::string_view bytes,
 
 namespace {
 
-// Random letters and digits over `text` from `from` on, drawn from `state` (a xorshift
-// generator seeded once from the system's random source), for the many temporaries of one
-// writeFolderFilesAtomic: a name that is taken all the same is drawn again.
-void fillFromState(std::string& text, std::size_t from, std::uint64_t& state) {
-    static constexpr char kChars[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (std::size_t i = from; i < text.size(); ++i) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        text[i] = kChars[(state >> 32) % (sizeof kChars - 1)];
-    }
-}
-
-std::uint64_t randomSeed() {
-    std::uint64_t seed = 0;
-    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) < 0) {
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        seed = static_cast<std::uint64_t>(now.tv_nsec) ^
-               (static_cast<std::uint64_t>(now.tv_sec) << 30);
-    }
-    return seed | 1;  // never 0, which xorshift keeps
-}
-
 // Runs `work(first, end)` over [0, count) on two threads, the calling one among them,
 // each taking one half; no thread outlives the call.
 template <class Work>
@@ -409,7 +402,7 @@ std::vector<std::error_code> writeFolderFilesAtomic(const std::string& folder,
     onTwoThreads(files.size(), [&](std::size_t first, std::size_t end) {
         std::uint64_t state = randomSeed();
         for (std::size_t i = first; i < end; ++i) {
-            std::string temp = "." + files[i].name + std::string(kTempMarker) + pid + "-XXXXXX";
+            std::string temp = temporaryName({}, files[i].name, pid);
             // A fresh name, drawn again while taken; the mode is what the umask leaves.
             int opened = -1;
             for (int attempt = 0; attempt < 100; ++attempt) {

@@ -42,20 +42,7 @@ void GameWins::countWinOtherwise(std::size_t player, std::uint64_t tie, const in
     }
     const int row = rowOf(player);
     if (m_settled) {
-        Won* counts = m_rows.data() + rowAt(row);
-        for (int d = m_pendingLevel; d < m_depth; ++d) {
-            Won& won = counts[path[d]];
-            ++won.wins;
-            won.units += units;
-        }
-        if (m_pendingLevel > 0) {
-            Won& won = counts[m_results + static_cast<std::size_t>(m_pendingLevel)];
-            if (won.wins == 0) {
-                m_pendingRows[static_cast<std::size_t>(m_pendingLevel)].push_back(row);
-            }
-            ++won.wins;
-            won.units += units;
-        }
+        countSettled(row, units, path);
         return;
     }
     Won* counted = m_rows.data() + rowAt(row);

@@ -53,23 +53,7 @@ public:
             countWinOtherwise(player, tie, path);
             return;
         }
-        // The walk, a player first before, a common tie: the last games' results at once,
-        // the rest pending.
-        const std::uint64_t units = kUnitsOfTie[tie];
-        Won* counts = m_rows.data() + rowAt(row);
-        for (int d = m_pendingLevel; d < m_depth; ++d) {
-            Won& won = counts[path[d]];
-            ++won.wins;
-            won.units += units;
-        }
-        if (m_pendingLevel > 0) {
-            Won& won = counts[m_results + static_cast<std::size_t>(m_pendingLevel)];
-            if (won.wins == 0) {
-                m_pendingRows[static_cast<std::size_t>(m_pendingLevel)].push_back(row);
-            }
-            ++won.wins;
-            won.units += units;
-        }
+        countSettled(row, kUnitsOfTie[tie], path);
     }
 
     // The walk: games from this depth on are counted at the end of each outcome, and
@@ -125,6 +109,25 @@ private:
     }();
 
     void countWinOtherwise(std::size_t player, std::uint64_t tie, const int* path);
+
+    // The walk, a win of `units` for the player of row `row`: the last games' results at
+    // once, the rest pending.
+    void countSettled(int row, std::uint64_t units, const int* path) {
+        Won* counts = m_rows.data() + rowAt(row);
+        for (int d = m_pendingLevel; d < m_depth; ++d) {
+            Won& won = counts[path[d]];
+            ++won.wins;
+            won.units += units;
+        }
+        if (m_pendingLevel > 0) {
+            Won& won = counts[m_results + static_cast<std::size_t>(m_pendingLevel)];
+            if (won.wins == 0) {
+                m_pendingRows[static_cast<std::size_t>(m_pendingLevel)].push_back(row);
+            }
+            ++won.wins;
+            won.units += units;
+        }
+    }
 
     // Outcomes won, and the shares of those won in ties of up to kExactTie players in
     // units of 1/kShareUnit.

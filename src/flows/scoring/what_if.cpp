@@ -1,7 +1,6 @@
 #include "flows/scoring/what_if.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/bracket/assumed_winner.h"
 #include "core/bracket/picks_table.h"
@@ -38,10 +37,9 @@ std::vector<GameResult> standing(BracketSlots& world, const std::vector<GameResu
     return kept;
 }
 
+// A chance as the table shows an exact one.
 std::string percent(double chance) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f %%", chance * 100);
-    return buffer;
+    return chanceText(chance, 0.0, true);
 }
 
 }  // namespace
@@ -53,8 +51,7 @@ BracketSlots withWhatIf(BracketSlots results, const std::vector<GameResult>& wha
 
 std::vector<WhatIfGame> whatIfGames(const BracketSlots& results,
                                     const std::vector<GameResult>& whatIf) {
-    BracketSlots world = results;
-    const std::vector<GameResult> kept = standing(world, whatIf);
+    const BracketSlots world = withWhatIf(results, whatIf);
     std::vector<WhatIfGame> games;
     for (int slot = kFirstRoundSlots; slot < kSlotCount; ++slot) {
         if (!results[slot].empty()) {

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/plain_standings.h"
+
 namespace pelmora {
 namespace {
 
@@ -51,64 +53,9 @@ StandingsPlayer player(const std::string& name,
     return p;
 }
 
-// What the definitions give, computed the plain way: every outcome completed one by one
-// and every bracket scored against it by scoreBracket.
-struct Plain {
-    std::uint64_t outcomes = 0;
-    std::vector<double> shares;
-    std::vector<int> highest;
-    std::vector<int> lowest;
-};
-
-void completeFrom(int slot, BracketSlots& results, const std::vector<StandingsPlayer>& players,
-                  const PointValues& points, Plain& plain) {
-    while (slot < kSlotCount && !results[slot].empty()) {
-        ++slot;
-    }
-    if (slot == kSlotCount) {
-        ++plain.outcomes;
-        std::vector<int> finals;
-        for (const StandingsPlayer& p : players) {
-            finals.push_back(scoreBracket(p.picks, results, points).total);
-        }
-        const int top = *std::max_element(finals.begin(), finals.end());
-        const auto ties = std::count(finals.begin(), finals.end(), top);
-        for (std::size_t i = 0; i < finals.size(); ++i) {
-            plain.highest[i] = std::max(plain.highest[i], finals[i]);
-            plain.lowest[i] = std::min(plain.lowest[i], finals[i]);
-            if (finals[i] == top) {
-                plain.shares[i] += 1.0 / static_cast<double>(ties);
-            }
-        }
-        return;
-    }
-    const int a = 2 * (slot - kFirstRoundSlots);
-    // Winners of the feeders under this outcome: a feeder left empty is one still open.
-    const std::string teamA = results[a];
-    const std::string teamB = results[a + 1];
-    // Both feeders holding the same team: one possibility.
-    const int possibilities = teamA == teamB ? 1 : 2;
-    for (int k = 0; k < possibilities; ++k) {
-        const std::string& team = k == 0 ? teamA : teamB;
-        results[slot] = team;
-        // An empty team would read as a still undecided game: mark it so it is passed.
-        if (team.empty()) {
-            results[slot] = std::string(1, '\0');
-        }
-        completeFrom(slot + 1, results, players, points, plain);
-    }
-    results[slot].clear();
-}
-
-Plain plainStandings(BracketSlots results, const std::vector<StandingsPlayer>& players,
-                     const PointValues& points) {
-    Plain plain;
-    plain.shares.assign(players.size(), 0);
-    plain.highest.assign(players.size(), -100000);
-    plain.lowest.assign(players.size(), 100000);
-    completeFrom(kFirstRoundSlots, results, players, points, plain);
-    return plain;
-}
+// What the definitions give, computed the plain way.
+using test::plainStandings;
+using Plain = test::PlainStandings;
 
 Standings compute(const BracketSlots& results, const std::vector<StandingsPlayer>& players,
                   const PointValues& points = kDefaults, StandingsOptions options = {}) {

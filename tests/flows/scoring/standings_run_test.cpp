@@ -7,6 +7,7 @@
 
 #include "flows/bracket/bracket_file.h"
 #include "flows/scoring/standings_report.h"
+#include "support/final_open_pool.h"
 #include "support/temp_dir.h"
 
 namespace pelmora {
@@ -19,22 +20,7 @@ using test::writeBytes;
 // "bob" the other, and both have every other game right.
 class StandingsRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (int s = 0; s < kFirstRoundSlots; ++s) {
-            results[s] = "T" + std::to_string(s);
-        }
-        for (int s = kFirstRoundSlots; s < kChampionSlot; ++s) {
-            const int feeder = 2 * (s - kFirstRoundSlots);
-            results[s] = results[feeder];
-        }
-        writeBytes(pool.file("results.bkt"), bracketFileBytes(results));
-        BracketSlots ann = results;
-        ann[kChampionSlot] = results[124];
-        writeBytes(pool.file("Ann.bkt"), bracketFileBytes(ann));
-        BracketSlots bob = results;
-        bob[kChampionSlot] = results[125];
-        writeBytes(pool.file("bob.bkt"), bracketFileBytes(bob));
-    }
+    void SetUp() override { results = test::writeFinalOpenPool(pool); }
 
     StandingsOutcome run() {
         return runStandings({pool.path(), {}}, cancel, [this](double f) { progress.push_back(f); });

@@ -10,6 +10,8 @@
 #include "flows/bracket/bracket_file.h"
 #include "flows/scoring/standings_page.h"
 #include "flows/scoring/standings_report.h"
+#include "support/bracket_builders.h"
+#include "support/final_open_pool.h"
 #include "support/temp_dir.h"
 #include "support/test_context.h"
 
@@ -22,12 +24,9 @@ using ::testing::Field;
 // T0..T63; the first two rounds played, the lower team winning each game; the elite eight
 // on (slots 112-126) open.
 BracketSlots openFromTheEliteEight() {
-    BracketSlots results;
-    for (int s = 0; s < kFirstRoundSlots; ++s) {
-        results[s] = "T" + std::to_string(s);
-    }
-    for (int s = kFirstRoundSlots; s < 112; ++s) {
-        results[s] = results[2 * (s - kFirstRoundSlots)];
+    BracketSlots results = test::playedOut();
+    for (int s = 112; s < kSlotCount; ++s) {
+        results[s].clear();
     }
     return results;
 }
@@ -128,18 +127,7 @@ TEST(WhatIf, ThePlayerPageSaysWhatThePlayerNeedsAndWhomToRootFor) {
 // page, and the pool's own results kept for the panel.
 TEST(WhatIf, TheStandingsOfAWhatIfAreThoseOfItsWorldAndWriteNoPage) {
     test::TempDir pool;
-    BracketSlots results = openFromTheEliteEight();
-    for (int s = 112; s < kSlotCount; ++s) {
-        results[s] = results[2 * (s - kFirstRoundSlots)];
-    }
-    results[kChampionSlot].clear();  // the final alone is open: T0 against T32
-    test::writeBytes(pool.file("results.bkt"), bracketFileBytes(results));
-    BracketSlots ann = results;
-    ann[kChampionSlot] = "T0";
-    test::writeBytes(pool.file("Ann.bkt"), bracketFileBytes(ann));
-    BracketSlots bob = results;
-    bob[kChampionSlot] = "T32";
-    test::writeBytes(pool.file("bob.bkt"), bracketFileBytes(bob));
+    const BracketSlots results = test::writeFinalOpenPool(pool);  // T0 against T32
 
     test::TestContext t;
     t.state.curPath = pool.path();

@@ -33,6 +33,7 @@
 #include "flows/shell/settings_store.h"
 #include "flows/shell/stored_size.h"
 #include "support/fake_prompter.h"
+#include "support/final_open_pool.h"
 #include "support/temp_dir.h"
 #include "windows/scoring/pick_bars.h"
 
@@ -282,20 +283,7 @@ TEST_F(StandingsWindowTest, ARequestFillsTheTableTheBarsAndThePage) {
 // the page stay as they are, the selected player's page and the games page tell the
 // rest, and Reset brings the pool's own standings back.
 TEST_F(StandingsWindowTest, WhatIfShowsTheStandingsOfTheWorldChosenAndResetEndsIt) {
-    BracketSlots results;
-    for (int s = 0; s < kFirstRoundSlots; ++s) {
-        results[s] = "T" + std::to_string(s);
-    }
-    for (int s = kFirstRoundSlots; s < kChampionSlot; ++s) {
-        results[s] = results[2 * (s - kFirstRoundSlots)];
-    }
-    test::writeBytes(pool.file("results.bkt"), bracketFileBytes(results));
-    BracketSlots ann = results;
-    ann[kChampionSlot] = "T0";
-    test::writeBytes(pool.file("Ann.bkt"), bracketFileBytes(ann));
-    BracketSlots bob = results;
-    bob[kChampionSlot] = "T32";
-    test::writeBytes(pool.file("bob.bkt"), bracketFileBytes(bob));
+    const BracketSlots results = test::writeFinalOpenPool(pool);
 
     open(runStandings);
     request();
