@@ -62,7 +62,9 @@ public:
     RandomPool& operator=(const RandomPool&) = delete;
 
     [[nodiscard]] std::string path() const { return m_dir.string(); }
-    [[nodiscard]] std::string file(const std::string& name) const { return (m_dir / name).string(); }
+    [[nodiscard]] std::string file(const std::string& name) const {
+        return (m_dir / name).string();
+    }
     [[nodiscard]] const BracketSlots& initial() const { return m_initial; }
     [[nodiscard]] const BracketSlots& results() const { return m_results; }
     // The player brackets' paths, in the order written.

@@ -242,7 +242,10 @@ void BM_WindowShowsRun(benchmark::State& st) {
     static int argc = 1;
     static char name[] = "score_all_bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Made once and never destroyed: a QApplication torn down among the statics at exit
+    // crashes, and the generated pools would stay behind.
+    static const QApplication* const app = new QApplication(argc, argv);
+    (void)app;
     ScoredPool scored(generated);
     AppState& state = scored.state;
     ScoreAllWindow window(scored.ctx);
@@ -262,9 +265,10 @@ void BM_WindowShowsRun(benchmark::State& st) {
         window.repaint();
         QApplication::processEvents();
     }
-    auto* list = window.findChild<QListWidget*>("List1");
-    auto* browser = window.findChild<QTextBrowser*>("brwWebBrowser");
-    if (list->count() != static_cast<int>(generated.players().size()) || !browser->isVisible()) {
+    auto* list = window.findChild<QListWidget*>("totalsList");
+    auto* browser = window.findChild<QTextBrowser*>("reportView");
+    if (list == nullptr || browser == nullptr ||
+        list->count() != static_cast<int>(generated.players().size()) || !browser->isVisible()) {
         st.SkipWithError("the window does not show the run");
     }
 }
